@@ -1,0 +1,78 @@
+#include "core/event_bus/EventBus.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+#include "core/crash/CrashGuard.h"
+
+EventBus::Subscription::Handle::~Handle() { cancel(); }
+
+void EventBus::Subscription::Handle::cancel() {
+    if (auto alive = listener.lock())
+        alive->active = false;
+    listener.reset();
+}
+
+void EventBus::Subscription::cancel() {
+    if (m_handle)
+        m_handle->cancel();
+    m_handle.reset();
+}
+
+bool EventBus::Subscription::isActive() const {
+    if (!m_handle)
+        return false;
+    auto alive = m_handle->listener.lock();
+    return alive && alive->active;
+}
+
+EventBus::EventBus(QObject* parent) : QObject(parent) {}
+
+EventBus::~EventBus() {
+    // Subscriptions may outlive the bus; their listeners are owned here and simply expire.
+    for (auto& [type, listeners] : m_listeners)
+        for (auto& listener : listeners)
+            listener->active = false;
+}
+
+EventBus::Subscription EventBus::subscribe(std::type_index type,
+                                           std::function<void(const void*)> call) {
+    auto& listeners = m_listeners[type];
+    std::erase_if(listeners, [](const auto& listener) { return !listener->active; });
+    auto listener = std::make_shared<Listener>(Listener{std::move(call), true});
+    listeners.push_back(listener);
+    auto handle = std::make_shared<Subscription::Handle>();
+    handle->listener = listener;
+    return Subscription(std::move(handle));
+}
+
+void EventBus::enqueue(std::type_index type, std::shared_ptr<const void> event) {
+    Pending pending{std::move(event), {}};
+    if (const auto it = m_listeners.find(type); it != m_listeners.end())
+        for (const auto& listener : it->second)
+            if (listener->active)
+                pending.listeners.push_back(listener);
+    if (pending.listeners.empty())
+        return;
+    m_queue.push_back(std::move(pending));
+    if (!m_deliveryScheduled) {
+        m_deliveryScheduled = true;
+        QMetaObject::invokeMethod(this, &EventBus::deliver, Qt::QueuedConnection);
+    }
+}
+
+void EventBus::deliver() {
+    m_deliveryScheduled = false;
+    // Events fired by handlers during this round are appended and delivered in the same round,
+    // still after the handler that fired them has returned.
+    while (!m_queue.empty()) {
+        Pending pending = std::move(m_queue.front());
+        m_queue.pop_front();
+        for (const auto& listener : pending.listeners) {
+            if (!listener->active)
+                continue;
+            CrashGuard::run("event bus", [&] { listener->call(pending.event.get()); });
+        }
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Export.h"
+
+// The application event bus: typed events, delivered on the UI thread after the firing
+// operation has returned, in firing order. A handler subscribed when the event is fired
+// receives it unless its subscription is cancelled before delivery.
+class PARLORA_APP_EXPORT EventBus final : public QObject {
+    Q_OBJECT
+
+public:
+    // Cancels its subscription when cancel() is called or when the last copy goes away.
+    class Subscription {
+    public:
+        Subscription() = default;
+        void cancel();
+        bool isActive() const;
+
+    private:
+        friend class EventBus;
+        struct Handle;
+        explicit Subscription(std::shared_ptr<Handle> handle) : m_handle(std::move(handle)) {}
+        std::shared_ptr<Handle> m_handle;
+    };
+
+    explicit EventBus(QObject* parent = nullptr);
+    ~EventBus() override;
+
+    template <class Event>
+    Subscription on(std::function<void(const Event&)> handler) {
+        return subscribe(std::type_index(typeid(Event)),
+                         [handler = std::move(handler)](const void* event) {
+                             handler(*static_cast<const Event*>(event));
+                         });
+    }
+
+    template <class Event>
+    void fire(Event event) {
+        enqueue(std::type_index(typeid(Event)),
+                std::make_shared<const Event>(std::move(event)));
+    }
+
+    // Number of events fired but not delivered yet.
+    int pendingCount() const { return static_cast<int>(m_queue.size()); }
+
+private:
+    struct Listener {
+        std::function<void(const void*)> call;
+        bool active = true;
+    };
+    struct Pending {
+        std::shared_ptr<const void> event;
+        std::vector<std::shared_ptr<Listener>> listeners;
+    };
+
+    Subscription subscribe(std::type_index type, std::function<void(const void*)> call);
+    void enqueue(std::type_index type, std::shared_ptr<const void> event);
+    void deliver();
+
+    std::unordered_map<std::type_index, std::vector<std::shared_ptr<Listener>>> m_listeners;
+    std::deque<Pending> m_queue;
+    bool m_deliveryScheduled = false;
+};
+
+struct EventBus::Subscription::Handle {
+    std::weak_ptr<EventBus::Listener> listener;
+    ~Handle();
+    void cancel();
+};
