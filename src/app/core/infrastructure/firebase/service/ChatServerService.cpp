@@ -147,42 +147,50 @@ void ChatServerService::onConnect() {
             if (!open.contains(chatKey))
                 open << chatKey;
         for (const QString& chatKey : std::as_const(open))
-            startReload(requestJoin(chatKey), "joinChatChannel");
+            startUnawaited(requestJoin(chatKey), "joinChatChannel");
         eventBus().fire(ChatReconnectEvent{});
-        startReload(loadUsers(true), "users");
-        startReload(loadChats(true), "chats");
+        startUnawaited(loadUsers(true), "users");
+        startUnawaited(loadChats(true), "chats");
         if (visitorsEnabled()) {
-            startReload(loadVisitorKeys(true), "visitor keys");
-            startReload(loadVisitors(true), "visitors");
+            startUnawaited(loadVisitorKeys(true), "visitor keys");
+            startUnawaited(loadVisitors(true), "visitors");
         }
     }
     m_isFirstConnection = false;
 }
 
-void ChatServerService::startReload(QCoro::Task<> reload, const char* what) {
+void ChatServerService::startUnawaited(QCoro::Task<> work, const char* what) {
     detach(
         [](QCoro::Task<> inner, const char* name) -> QCoro::Task<> {
             try {
                 co_await std::move(inner);
             } catch (const SocketIoError& error) {
-                qCInfo(lcChatServer) << name << "not reloaded:" << error.what();
+                qCInfo(lcChatServer) << name << "dropped:" << error.what();
             }
-        }(std::move(reload), what),
+        }(std::move(work), what),
         what);
 }
 
-QCoro::Task<Json> ChatServerService::request(QString name, std::optional<Json> data) {
+// Every co_await below awaits a call on named values only: GCC 12 may destroy a temporary of
+// a co_await expression twice.
+QCoro::Task<Json> ChatServerService::request(const char* name, Json data) {
     if (!m_socket)
         throw SocketIoError(SocketIoError::Kind::Closed, "the chat server backend is closed");
-    const Json args =
-        co_await m_socket->emitWithAck(QString::fromLatin1("operator/") + name, std::move(data));
-    co_return args.empty() ? Json() : args.front();
+    const QString event = QLatin1String("operator/") + QLatin1String(name);
+    std::optional<Json> argument;
+    if (!data.is_null())
+        argument = std::move(data);
+    const Json args = co_await m_socket->emitWithAck(event, std::move(argument));
+    Json answer;
+    if (!args.empty())
+        answer = args.front();
+    co_return answer;
 }
 
-QCoro::Task<Json> ChatServerService::requestMap(QString name) {
+QCoro::Task<Json> ChatServerService::requestMap(const char* name) {
     Json answer = co_await request(name);
     if (!answer.is_object())
-        throw std::runtime_error("the answer to " + utf8(name) + " is not a map");
+        throw std::runtime_error(std::string("the answer to ") + name + " is not a map");
     co_return answer;
 }
 
@@ -190,30 +198,23 @@ QCoro::Task<Json> ChatServerService::requestMap(QString name) {
 
 QCoro::Task<> ChatServerService::_load() {
     // Started together, in this order; the answers may come in any order.
-    QCoro::Task<> users = loadUsers(false);
-    QCoro::Task<> userKeys = loadUserKeys();
-    QCoro::Task<> quickReplies = loadQuickReplies();
-    QCoro::Task<> chats = loadChats(false);
-    std::optional<QCoro::Task<>> visitorKeys;
-    std::optional<QCoro::Task<>> visitors;
+    std::vector<QCoro::Task<>> loads;
+    loads.push_back(loadUsers(false));
+    loads.push_back(loadUserKeys());
+    loads.push_back(loadQuickReplies());
+    loads.push_back(loadChats(false));
     if (visitorsEnabled()) {
-        visitorKeys = loadVisitorKeys(false);
-        visitors = loadVisitors(false);
+        loads.push_back(loadVisitorKeys(false));
+        loads.push_back(loadVisitors(false));
     }
-    co_await std::move(users);
-    co_await std::move(userKeys);
-    co_await std::move(quickReplies);
-    co_await std::move(chats);
-    if (visitorKeys)
-        co_await std::move(*visitorKeys);
-    if (visitors)
-        co_await std::move(*visitors);
+    for (auto& load : loads)
+        co_await std::move(load);
     checkCountAllChat();
     attachPrinting();
 }
 
 QCoro::Task<> ChatServerService::loadUsers(bool reload) {
-    const Json answer = co_await requestMap(QString::fromLatin1("getAllUsers"));
+    const Json answer = co_await requestMap("getAllUsers");
     QList<fire::User> users;
     for (const auto& [key, value] : answer.items())
         if (auto user = readEntry<fire::User>("user", key, [&] {
@@ -231,7 +232,7 @@ QCoro::Task<> ChatServerService::loadUsers(bool reload) {
 }
 
 QCoro::Task<> ChatServerService::loadUserKeys() {
-    const Json answer = co_await requestMap(QString::fromLatin1("getAllUserKeys"));
+    const Json answer = co_await requestMap("getAllUserKeys");
     for (const auto& [key, value] : answer.items())
         if (const auto widgetId = integerKey(key))
             createUserKey(*widgetId, userKeyMap(value));
@@ -239,7 +240,7 @@ QCoro::Task<> ChatServerService::loadUserKeys() {
 }
 
 QCoro::Task<> ChatServerService::loadQuickReplies() {
-    const Json answer = co_await requestMap(QString::fromLatin1("getQuickAnswers"));
+    const Json answer = co_await requestMap("getQuickAnswers");
     for (const auto& [key, value] : answer.items()) {
         const auto id = integerKey(key);
         if (!id)
@@ -252,7 +253,7 @@ QCoro::Task<> ChatServerService::loadQuickReplies() {
 }
 
 QCoro::Task<> ChatServerService::loadChats(bool reload) {
-    const Json answer = co_await requestMap(QString::fromLatin1("getAllChats"));
+    const Json answer = co_await requestMap("getAllChats");
     QList<fire::FireChat> chats;
     for (const auto& [key, value] : answer.items()) {
         if (!value.is_object() || !value.contains("apiId") || value["apiId"].is_null())
@@ -273,7 +274,7 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
 }
 
 QCoro::Task<> ChatServerService::loadVisitorKeys(bool reload) {
-    const Json answer = co_await requestMap(QString::fromLatin1("getAllVisitorsKeys"));
+    const Json answer = co_await requestMap("getAllVisitorsKeys");
     for (const auto& [key, value] : answer.items())
         createVisitorKey(QString::fromStdString(key), textValues(value));
     if (!reload)
@@ -281,7 +282,7 @@ QCoro::Task<> ChatServerService::loadVisitorKeys(bool reload) {
 }
 
 QCoro::Task<> ChatServerService::loadVisitors(bool reload) {
-    const Json answer = co_await requestMap(QString::fromLatin1("getAllVisitors"));
+    const Json answer = co_await requestMap("getAllVisitors");
     QList<fire::Visitor> visitors;
     for (const auto& [key, value] : answer.items())
         if (auto visitor = readEntry<fire::Visitor>(
@@ -312,9 +313,9 @@ void ChatServerService::listen(const QString& event,
 }
 
 void ChatServerService::attachChatEvents() {
-    listen(QString::fromLatin1("chat.created"),
+    listen(QStringLiteral("chat.created"),
            [this](const Json& payload) { createChat(fire::FireChat::fromJson(payload, time())); });
-    listen(QString::fromLatin1("chat.updated"), [this](const Json& payload) {
+    listen(QStringLiteral("chat.updated"), [this](const Json& payload) {
         const auto stored = getChat(text(payload, "key"));
         if (!stored)
             return;
@@ -323,7 +324,7 @@ void ChatServerService::attachChatEvents() {
     });
     // Not through listen(): a deletion we cannot place is a fault worth a crash report, and
     // the socket's guard reports it and goes on.
-    m_socket->on(QString::fromLatin1("chat.deleted"), [this](const Json& args) {
+    m_socket->on(QStringLiteral("chat.deleted"), [this](const Json& args) {
         const Json payload = args.empty() ? Json() : args.front();
         if (!payload.is_object() || !payload.contains("key") || !payload["key"].is_string())
             throw std::runtime_error("chat.deleted without a chat key");
@@ -332,14 +333,14 @@ void ChatServerService::attachChatEvents() {
 }
 
 void ChatServerService::attachUserEvents() {
-    listen(QString::fromLatin1("user.created"),
+    listen(QStringLiteral("user.created"),
            [this](const Json& payload) { createUser(fire::User::fromJson(payload, time())); });
-    listen(QString::fromLatin1("user.updated"),
+    listen(QStringLiteral("user.updated"),
            [this](const Json& payload) { updateUserData(fire::User::fromJson(payload, time())); });
 }
 
 void ChatServerService::attachUserKeyEvents() {
-    listen(QString::fromLatin1("user-keys.updated"), [this](const Json& payload) {
+    listen(QStringLiteral("user-keys.updated"), [this](const Json& payload) {
         const auto widgetId = payload.is_object() && payload.contains("widgetId")
                                   ? integerKey(payload["widgetId"])
                                   : std::nullopt;
@@ -354,56 +355,56 @@ void ChatServerService::attachQuickReplyEvents() {
                    ? integerKey(payload["fastMessageId"])
                    : std::nullopt;
     };
-    listen(QString::fromLatin1("quick-answer.created"), [this, idOf](const Json& payload) {
+    listen(QStringLiteral("quick-answer.created"), [this, idOf](const Json& payload) {
         if (const auto id = idOf(payload))
             createFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
     });
-    listen(QString::fromLatin1("quick-answer.updated"), [this, idOf](const Json& payload) {
+    listen(QStringLiteral("quick-answer.updated"), [this, idOf](const Json& payload) {
         if (const auto id = idOf(payload))
             updateFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
     });
-    listen(QString::fromLatin1("quick-answer.removed"), [this, idOf](const Json& payload) {
+    listen(QStringLiteral("quick-answer.removed"), [this, idOf](const Json& payload) {
         if (const auto id = idOf(payload))
             removeFastMessage(*id);
     });
 }
 
 void ChatServerService::attachVisitorKeyEvents() {
-    listen(QString::fromLatin1("visitor-key.created"), [this](const Json& payload) {
+    listen(QStringLiteral("visitor-key.created"), [this](const Json& payload) {
         if (payload.is_object() && payload.contains("widgetId"))
             createVisitorKey(asKeyText(payload["widgetId"]), textValues(payload));
     });
-    listen(QString::fromLatin1("visitor-key.deleted"), [this](const Json& payload) {
+    listen(QStringLiteral("visitor-key.deleted"), [this](const Json& payload) {
         if (payload.is_object() && payload.contains("apiVisitorId"))
             removeVisitorKey(asKeyText(payload["apiVisitorId"]));
     });
 }
 
 void ChatServerService::attachVisitorEvents() {
-    listen(QString::fromLatin1("visitor.created"),
+    listen(QStringLiteral("visitor.created"),
            [this](const Json& payload) { createVisitor(fire::Visitor::fromJson(payload, time())); });
-    listen(QString::fromLatin1("visitor.updated"), [this](const Json& payload) {
+    listen(QStringLiteral("visitor.updated"), [this](const Json& payload) {
         if (!payload.is_object() || !payload.contains("apiVisitorId"))
             return;
         const auto stored = visitors().find(asKeyText(payload["apiVisitorId"]));
         if (stored)
             updateVisitorData(mergeVisitorUpdate(*stored, payload, time()));
     });
-    listen(QString::fromLatin1("visitor.deleted"), [this](const Json& payload) {
+    listen(QStringLiteral("visitor.deleted"), [this](const Json& payload) {
         if (payload.is_object() && payload.contains("apiVisitorId"))
             removeVisitor(asKeyText(payload["apiVisitorId"]));
     });
 }
 
 void ChatServerService::attachPrinting() {
-    listen(QString::fromLatin1("chat.printing"),
+    listen(QStringLiteral("chat.printing"),
            [this](const Json& payload) { onChatPrinting(payload); });
 }
 
 void ChatServerService::attachMessageEvents() {
-    listen(QString::fromLatin1("message.created"),
+    listen(QStringLiteral("message.created"),
            [this](const Json& payload) { onMessageEvent(payload, true); });
-    listen(QString::fromLatin1("message.updated"),
+    listen(QStringLiteral("message.updated"),
            [this](const Json& payload) { onMessageEvent(payload, false); });
 }
 
@@ -442,18 +443,21 @@ void ChatServerService::onMessageEvent(const Json& payload, bool created) {
 QCoro::Task<> ChatServerService::sendMessage(QString chatKey, Json message,
                                              std::optional<QString> messageKey) {
     const bool isUpdate = messageKey.has_value();
-    const QString key = messageKey.value_or(generatePushId());
+    QString key = messageKey ? *messageKey : generatePushId();
     message["sender"] = utf8(operatorKey());
     message["status"] = "sent";
-    co_await sendFire(std::move(chatKey), key, std::move(message), isUpdate);
+    co_await sendFire(std::move(chatKey), std::move(key), std::move(message), isUpdate);
 }
 
 QCoro::Task<> ChatServerService::sendMessageRobot(QString chatKey, Json message) {
     const auto chat = getChat(chatKey);
     message["type"] = "system";
-    message["sender"] = chat && chat->robot() ? Json(utf8(*chat->robot())) : Json();
+    message["sender"] = nullptr;
+    if (chat && chat->robot())
+        message["sender"] = utf8(*chat->robot());
     message["status"] = "sent";
-    co_await sendFire(std::move(chatKey), generatePushId(), std::move(message));
+    QString key = generatePushId();
+    co_await sendFire(std::move(chatKey), std::move(key), std::move(message));
 }
 
 QCoro::Task<> ChatServerService::createMessage(QString chatKey, QString messageKey, Json message) {
@@ -469,32 +473,35 @@ QCoro::Task<> ChatServerService::createMessage(QString chatKey, QString messageK
             qCWarning(lcChatServer) << "message not shown before sending:" << error.what();
         }
     }
-    co_await request(QString::fromLatin1("message"),
-                     payload("chatKey", utf8(chatKey), "data", std::move(message)));
+    Json body = payload("chatKey", utf8(chatKey), "data", std::move(message));
+    co_await request("message", std::move(body));
 }
 
 QCoro::Task<> ChatServerService::updateMessage(QString chatKey, QString messageKey, Json message) {
-    co_await request(QString::fromLatin1("updateMessage"), payload("chatKey", utf8(chatKey), "messageKey", utf8(messageKey), "data",
-                             std::move(message)));
+    Json body = payload("chatKey", utf8(chatKey), "messageKey", utf8(messageKey), "data",
+                        std::move(message));
+    co_await request("updateMessage", std::move(body));
 }
 
 QCoro::Task<> ChatServerService::updateChat(QString chatKey, Json fields) {
     // A status already travels as its wire name.
-    co_await request(QString::fromLatin1("updateChat"),
-                     payload("chatKey", utf8(chatKey), "data", std::move(fields)));
+    Json body = payload("chatKey", utf8(chatKey), "data", std::move(fields));
+    co_await request("updateChat", std::move(body));
 }
 
 QCoro::Task<> ChatServerService::connectOperator(QString chatKey, QString userKey, QStringList) {
-    co_await request(QString::fromLatin1("connectToChat"),
-                     payload("chatKey", utf8(chatKey), "userKey", utf8(userKey)));
-    co_await sendMessage(std::move(chatKey), payload("type", "joined"));
+    Json body = payload("chatKey", utf8(chatKey), "userKey", utf8(userKey));
+    co_await request("connectToChat", std::move(body));
+    Json joined = payload("type", "joined");
+    co_await sendMessage(std::move(chatKey), std::move(joined));
 }
 
 QCoro::Task<> ChatServerService::disconnectOperator(QString chatKey, QString userKey,
                                                     QStringList) {
-    co_await request(QString::fromLatin1("disconnectFromChat"),
-                     payload("chatKey", utf8(chatKey), "userKey", utf8(userKey)));
-    co_await sendMessage(std::move(chatKey), payload("type", "left"));
+    Json body = payload("chatKey", utf8(chatKey), "userKey", utf8(userKey));
+    co_await request("disconnectFromChat", std::move(body));
+    Json left = payload("type", "left");
+    co_await sendMessage(std::move(chatKey), std::move(left));
 }
 
 QCoro::Task<> ChatServerService::joinChatChannel(QString chatKey) {
@@ -507,7 +514,8 @@ QCoro::Task<> ChatServerService::joinChatChannel(QString chatKey) {
 }
 
 QCoro::Task<> ChatServerService::requestJoin(QString chatKey) {
-    co_await request(QString::fromLatin1("joinChatChannel"), payload("chatKey", utf8(chatKey)));
+    Json body = payload("chatKey", utf8(chatKey));
+    co_await request("joinChatChannel", std::move(body));
 }
 
 QCoro::Task<> ChatServerService::leaveChatChannel(QString chatKey) {
@@ -515,16 +523,18 @@ QCoro::Task<> ChatServerService::leaveChatChannel(QString chatKey) {
     // and nothing may call into it while the server takes its time to answer.
     m_messageCreatedCallbacks.remove(chatKey);
     m_messageUpdatedCallbacks.remove(chatKey);
-    co_await request(QString::fromLatin1("leaveChatChannel"), payload("chatKey", utf8(chatKey)));
+    Json body = payload("chatKey", utf8(chatKey));
+    co_await request("leaveChatChannel", std::move(body));
 }
 
 QCoro::Task<OrderedMap<QString, fire::Message>> ChatServerService::getChatMessages(
     QString chatKey, std::optional<QString> lastMessageId) {
     QPointer self(this);
-    const Json answer = co_await request(
-        QString::fromLatin1("getChatMessages"),
-        payload("chatKey", utf8(chatKey), "lastMessageId",
-                lastMessageId ? Json(utf8(*lastMessageId)) : Json()));
+    Json last;
+    if (lastMessageId)
+        last = utf8(*lastMessageId);
+    Json body = payload("chatKey", utf8(chatKey), "lastMessageId", std::move(last));
+    const Json answer = co_await request("getChatMessages", std::move(body));
     if (!answer.is_object())
         throw std::runtime_error("the answer to getChatMessages is not a map");
     OrderedMap<QString, fire::Message> messages;
@@ -548,7 +558,7 @@ QCoro::Task<> ChatServerService::onChatMessageUpdated(QString chatKey, MessageCa
 
 QCoro::Task<> ChatServerService::updateMessagesStatus(QString chatKey, QStringList messageKeys) {
     for (const QString& key : std::as_const(messageKeys))
-        detach(updateMessage(chatKey, key, payload("status", "read")), "updateMessagesStatus");
+        startUnawaited(updateMessage(chatKey, key, payload("status", "read")), "read mark");
     co_return;
 }
 
@@ -556,15 +566,14 @@ QCoro::Task<> ChatServerService::sendPrinting(QString chatKey, QString userKey, 
     if (!typing.is_object())
         typing = Json::object();
     typing["userKey"] = utf8(userKey);
-    co_await request(QString::fromLatin1("printing"),
-                     payload("chatKey", utf8(chatKey), "data", std::move(typing)));
+    Json body = payload("chatKey", utf8(chatKey), "data", std::move(typing));
+    co_await request("printing", std::move(body));
 }
 
 QCoro::Task<> ChatServerService::removePrinting(QString chatKey, QString userKey) {
-    co_await request(
-        QString::fromLatin1("printing"),
-        payload("chatKey", utf8(chatKey), "data",
-                payload("userKey", utf8(userKey), "type", nullptr, "message", nullptr)));
+    Json body = payload("chatKey", utf8(chatKey), "data",
+                        payload("userKey", utf8(userKey), "type", nullptr, "message", nullptr));
+    co_await request("printing", std::move(body));
 }
 
 QCoro::Task<> ChatServerService::updateUser(QString userKey, Json fields) {
@@ -576,7 +585,7 @@ QCoro::Task<> ChatServerService::updateUser(QString userKey, Json fields) {
         fields["accountId"] = appData->user().accountId();
     }
     fields["key"] = utf8(userKey);
-    co_await request(QString::fromLatin1("updateUser"), std::move(fields));
+    co_await request("updateUser", std::move(fields));
 }
 
 QCoro::Task<> ChatServerService::destroy() {

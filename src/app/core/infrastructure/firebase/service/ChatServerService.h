@@ -51,9 +51,10 @@ public:
 
 private:
     // Emits "operator/<name>" and resumes with the acknowledgement's first argument.
-    QCoro::Task<Json> request(QString name, std::optional<Json> data = std::nullopt);
+    // A null `data` sends the request without an argument.
+    QCoro::Task<Json> request(const char* name, Json data = Json());
     // The same for the loads, whose answer must be a map.
-    QCoro::Task<Json> requestMap(QString name);
+    QCoro::Task<Json> requestMap(const char* name);
 
     QCoro::Task<> requestJoin(QString chatKey);
     QCoro::Task<> _connect(QString token);
@@ -65,8 +66,9 @@ private:
     QCoro::Task<> loadChats(bool reload);
     QCoro::Task<> loadVisitorKeys(bool reload);
     QCoro::Task<> loadVisitors(bool reload);
-    // Runs a reload without waiting; a link that drops again meanwhile only ends it.
-    void startReload(QCoro::Task<> reload, const char* what);
+    // Runs work without waiting for it; a link that drops meanwhile only ends it (logged),
+    // any other failure goes to the crash guard.
+    void startUnawaited(QCoro::Task<> work, const char* what);
 
     void attachChatEvents();
     void attachUserEvents();
