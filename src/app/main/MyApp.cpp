@@ -3,13 +3,15 @@
 #include "core/platform/AppUpdater.h"
 #include "core/platform/WindowControl.h"
 #include "core/registry/Registry.h"
+#include "domains/app/controllers/AppController.h"
+#include "domains/app/events/WindowEvent.h"
 
 MyApp::MyApp(WindowControl* window, AppUpdater* updater, QObject* parent)
     : QObject(parent), m_window(window), m_updater(updater) {
     if (m_window) {
         m_window->setPreventClose(true);
         connect(m_window, &WindowControl::closeRequested, this, &MyApp::onWindowClose);
-        connect(m_window, &WindowControl::windowEvent, this, &MyApp::windowEvent);
+        connect(m_window, &WindowControl::windowEvent, this, &MyApp::onWindowEvent);
     }
     if (m_updater)
         connect(m_updater, &AppUpdater::beforeQuitForUpdate, this,
@@ -42,6 +44,11 @@ void MyApp::quit() {
 void MyApp::onWindowClose() {
     if (m_window && m_window->isPreventClose())
         m_window->minimize();
+}
+
+void MyApp::onWindowEvent(const QString& eventName) {
+    if (auto* app = AppController::to())
+        app->eventBus().fire(WindowEvent{eventName});
 }
 
 void MyApp::onUpdaterBeforeQuitForUpdate() {

@@ -38,12 +38,12 @@ public:
     Q_INVOKABLE void quit();
 
     void onWindowClose();
+    // Fires WindowEvent on the application event bus; dropped before AppController exists.
+    void onWindowEvent(const QString& eventName);
     void onUpdaterBeforeQuitForUpdate();
 
 signals:
     void trayAvailableChanged();
-    // Every event the window control reports ("focus", "blur", ...), passed on.
-    void windowEvent(const QString& eventName);
 
 private:
     QPointer<WindowControl> m_window;

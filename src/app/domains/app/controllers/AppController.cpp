@@ -1,0 +1,12 @@
+#include "domains/app/controllers/AppController.h"
+
+#include "core/registry/Registry.h"
+
+AppController::AppController(QObject* parent) : QObject(parent) {}
+
+AppController::~AppController() = default;
+
+AppController* AppController::to() {
+    // Looked up on every call: a cached pointer would outlive a forced removal.
+    return Registry::instance().find<AppController>();
+}
