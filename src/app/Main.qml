@@ -14,7 +14,7 @@ Item {
     Material.foreground: AppThemes.text
 
     function showCurrentRoute() {
-        if (Navigator.page.toString() === "")
+        if (Navigator.routePattern === "")
             return
         stack.replace(null, Navigator.page, Navigator.pageProperties,
                       Navigator.animated ? StackView.Transition : StackView.Immediate)
@@ -28,6 +28,7 @@ Item {
     StackView {
         id: stack
 
+        objectName: "rootStack"
         anchors.fill: parent
         replaceEnter: Transition {
             NumberAnimation {
@@ -55,7 +56,7 @@ Item {
 
     // The application's way out, kept reachable when no tray icon carries a quit item.
     Shortcut {
-        sequences: [StandardKey.Quit]
+        sequence: "Ctrl+Q"
         context: Qt.ApplicationShortcut
         onActivated: MyApp.quit()
     }

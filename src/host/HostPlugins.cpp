@@ -21,8 +21,9 @@ std::unique_ptr<PluginRegistry> createHostPlugins(QQuickView& mainWindow) {
     auto plugins = std::make_unique<PluginRegistry>();
     // The fixed order of the native plug-ins; those that Linux does not have yet are added in
     // their place as they come.
-    plugins->add<AppUpdater>(QStringLiteral("updater"), std::make_unique<AppcastUpdater>(
-                                                            QCoreApplication::applicationVersion()));
+    plugins->add<AppUpdater>(
+        QStringLiteral("updater"),
+        std::make_unique<AppcastUpdater>(QCoreApplication::applicationVersion()));
     plugins->add<PushMessaging>(QStringLiteral("push_messaging"),
                                 std::make_unique<NullPushMessaging>());
     plugins->add<AppPackageInfo>(

@@ -22,6 +22,7 @@
 #include "core/time/TimeSource.h"
 #include "main/MyApp.h"
 #include "main/RegistrySetup.h"
+#include "main/StartupProbe.h"
 
 namespace {
 
@@ -49,16 +50,16 @@ void initCrashReporter(const PluginRegistry& platform) {
 // process-wide override is installed.
 void initApp(PluginRegistry& platform, QQuickView& mainWindow) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    Registry::instance().put(std::make_unique<MyApp>(platform.get<WindowControl>(),
-                                                     platform.get<AppUpdater>()),
-                             {}, true);
+    Registry::instance().put(
+        std::make_unique<MyApp>(platform.get<WindowControl>(), platform.get<AppUpdater>()), {},
+        true);
     Navigator::to().offAllNamed(AppRoutes::initialRoute());
 
+    installStartupProbe(mainWindow);
     mainWindow.engine()->addImportPath(QStringLiteral("qrc:/"));
     mainWindow.setResizeMode(QQuickView::SizeRootObjectToView);
     mainWindow.setSource(QUrl(QStringLiteral("qrc:/Parlora/Main.qml")));
-    for (const auto& error : mainWindow.errors())
-        CrashGuard::report(error.toString(), "Main.qml");
+    for (const auto& error : mainWindow.errors()) CrashGuard::report(error.toString(), "Main.qml");
 
     detach(setUpRegistry(), "registry set-up");
 }

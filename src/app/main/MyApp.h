@@ -19,8 +19,8 @@ class PARLORA_APP_EXPORT MyApp final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(bool trayAvailable READ trayAvailable WRITE setTrayAvailable NOTIFY
-                   trayAvailableChanged)
+    Q_PROPERTY(
+        bool trayAvailable READ trayAvailable WRITE setTrayAvailable NOTIFY trayAvailableChanged)
 
 public:
     // Either pointer may be null (a platform without that plug-in).

@@ -5,9 +5,8 @@
 #include <QStandardPaths>
 
 QString LinuxFileSystemPaths::temporaryDirectory() const {
-    const QString path =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-        QStringLiteral("/parlora/tmp");
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                         QStringLiteral("/parlora/tmp");
     QDir().mkpath(path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;

@@ -8,8 +8,9 @@ class LinuxPackageInfo final : public AppPackageInfo {
 
 public:
     LinuxPackageInfo(QString version, QString buildNumber, QObject* parent = nullptr)
-        : AppPackageInfo(parent), m_version(std::move(version)),
-          m_buildNumber(std::move(buildNumber)) {}
+        : AppPackageInfo(parent)
+        , m_version(std::move(version))
+        , m_buildNumber(std::move(buildNumber)) {}
     QString version() const override { return m_version; }
     QString buildNumber() const override { return m_buildNumber; }
 

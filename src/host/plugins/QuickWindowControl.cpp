@@ -18,23 +18,23 @@ void QuickWindowControl::onStateChanged(Qt::WindowState state) {
     const Qt::WindowState previous = m_lastState;
     m_lastState = state;
     switch (state) {
-    case Qt::WindowMinimized:
-        emit windowEvent(QStringLiteral("minimize"));
-        break;
-    case Qt::WindowMaximized:
-        emit windowEvent(QStringLiteral("maximize"));
-        break;
-    case Qt::WindowFullScreen:
-        emit windowEvent(QStringLiteral("enter-full-screen"));
-        break;
-    default:
-        if (previous == Qt::WindowMinimized)
-            emit windowEvent(QStringLiteral("restore"));
-        else if (previous == Qt::WindowMaximized)
-            emit windowEvent(QStringLiteral("unmaximize"));
-        else if (previous == Qt::WindowFullScreen)
-            emit windowEvent(QStringLiteral("leave-full-screen"));
-        break;
+        case Qt::WindowMinimized:
+            emit windowEvent(QStringLiteral("minimize"));
+            break;
+        case Qt::WindowMaximized:
+            emit windowEvent(QStringLiteral("maximize"));
+            break;
+        case Qt::WindowFullScreen:
+            emit windowEvent(QStringLiteral("enter-full-screen"));
+            break;
+        default:
+            if (previous == Qt::WindowMinimized)
+                emit windowEvent(QStringLiteral("restore"));
+            else if (previous == Qt::WindowMaximized)
+                emit windowEvent(QStringLiteral("unmaximize"));
+            else if (previous == Qt::WindowFullScreen)
+                emit windowEvent(QStringLiteral("leave-full-screen"));
+            break;
     }
 }
 
@@ -60,7 +60,9 @@ void QuickWindowControl::setSize(const QSize& size) {
         m_window->resize(size);
 }
 
-QString QuickWindowControl::title() const { return m_window ? m_window->title() : QString(); }
+QString QuickWindowControl::title() const {
+    return m_window ? m_window->title() : QString();
+}
 
 void QuickWindowControl::setTitle(const QString& title) {
     if (m_window)
@@ -98,10 +100,14 @@ void QuickWindowControl::close() {
         m_window->close();
 }
 
-bool QuickWindowControl::isVisible() const { return m_window && m_window->isVisible(); }
+bool QuickWindowControl::isVisible() const {
+    return m_window && m_window->isVisible();
+}
 
 bool QuickWindowControl::isMinimized() const {
     return m_window && (m_window->windowStates() & Qt::WindowMinimized);
 }
 
-bool QuickWindowControl::isFocused() const { return m_window && m_window->isActive(); }
+bool QuickWindowControl::isFocused() const {
+    return m_window && m_window->isActive();
+}

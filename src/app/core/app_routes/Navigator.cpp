@@ -7,7 +7,8 @@
 Navigator::Navigator(QObject* parent) : QObject(parent) {}
 
 Navigator& Navigator::to() {
-    return *Registry::instance().findOrCreate<Navigator>([] { return new Navigator; }, {}, true);
+    return *Registry::instance().findOrCreate<Navigator>([] { return new Navigator(nullptr); }, {},
+                                                         true);
 }
 
 Navigator* Navigator::create(QQmlEngine*, QJSEngine*) {

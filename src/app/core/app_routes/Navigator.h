@@ -31,7 +31,9 @@ public:
     // Builds the properties a route's page is created with (its controller, for one).
     using PagePropertiesProvider = std::function<QVariantMap(const RouteMatch&, const QVariant&)>;
 
-    explicit Navigator(QObject* parent = nullptr);
+    // No default argument: Qt 6.4 builds a default-constructible singleton itself instead of
+    // asking create(), which would give QML a second navigator.
+    explicit Navigator(QObject* parent);
 
     // The registry's navigator, registered permanently on first use.
     static Navigator& to();

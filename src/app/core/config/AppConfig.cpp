@@ -8,9 +8,9 @@
 #include "core/registry/Registry.h"
 
 QStringList AppConfig::keys() {
-    return {kApiBaseUrl,      kApiSiteUrl,   kChatServerBaseUrl, kCdnBaseUrl,
-            kUpdatesFeedUrl,  kCrashDsn,     kAnalyticsKey,      kCloudApiKey,
-            kCloudProjectId,  kCloudAppId,   kCloudMessagingSenderId, kCloudDatabaseUrl};
+    return {kApiBaseUrl,     kApiSiteUrl, kChatServerBaseUrl,      kCdnBaseUrl,
+            kUpdatesFeedUrl, kCrashDsn,   kAnalyticsKey,           kCloudApiKey,
+            kCloudProjectId, kCloudAppId, kCloudMessagingSenderId, kCloudDatabaseUrl};
 }
 
 AppConfig::AppConfig(QHash<QString, QString> values, QObject* parent)
@@ -29,10 +29,10 @@ std::unique_ptr<AppConfig> AppConfig::load(const QString& path) {
     for (const QString& key : keys()) {
         // An unquoted comma makes QSettings read a list; the value is one text all the same.
         const QVariant raw = file.value(key);
-        const QString text = (raw.typeId() == QMetaType::QStringList
-                                  ? raw.toStringList().join(QLatin1Char(','))
-                                  : raw.toString())
-                                 .trimmed();
+        const QString text =
+            (raw.typeId() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(','))
+                                                    : raw.toString())
+                .trimmed();
         if (!text.isEmpty())
             values.insert(key, text);
     }

@@ -16,5 +16,5 @@ PARLORA_APP_EXPORT QString getDocumentIcoPath(const QString& extension,
 
 // A file address that may come without a host: an absolute web address (one that starts with
 // a scheme such as "https:") stays as it is, anything else is put behind the site address.
-PARLORA_APP_EXPORT QString getDocumentIcoPathReanimate(
-    const QString& path, const AppConfig& config = AppConfig::current());
+PARLORA_APP_EXPORT QString
+getDocumentIcoPathReanimate(const QString& path, const AppConfig& config = AppConfig::current());

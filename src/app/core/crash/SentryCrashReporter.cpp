@@ -24,8 +24,8 @@ QByteArray compact(const QJsonObject& object) {
 
 std::optional<SentryCrashReporter::Dsn> SentryCrashReporter::parseDsn(const QString& dsn) {
     const QUrl url(dsn, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") &&
-                           url.scheme() != QLatin1String("http")) ||
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) ||
         url.host().isEmpty() || url.userName().isEmpty())
         return std::nullopt;
     QString path = url.path();
@@ -56,8 +56,7 @@ void SentryCrashReporter::setUserSource(std::function<std::optional<CrashUser>()
 }
 
 QByteArray SentryCrashReporter::buildEnvelope(const QString& message, const QString& where,
-                                              const QString& eventId,
-                                              const QDateTime& at) const {
+                                              const QString& eventId, const QDateTime& at) const {
     const QString timestamp = at.toUTC().toString(Qt::ISODateWithMs);
     QJsonObject event{
         {QStringLiteral("event_id"), eventId},
@@ -66,10 +65,9 @@ QByteArray SentryCrashReporter::buildEnvelope(const QString& message, const QStr
         {QStringLiteral("level"), QStringLiteral("error")},
         {QStringLiteral("release"), m_options.version},
         {QStringLiteral("culprit"), where},
-        {QStringLiteral("tags"),
-         QJsonObject{{QStringLiteral("release"), m_options.version},
-                     {QStringLiteral("version"), m_options.version},
-                     {QStringLiteral("build"), m_options.build}}},
+        {QStringLiteral("tags"), QJsonObject{{QStringLiteral("release"), m_options.version},
+                                             {QStringLiteral("version"), m_options.version},
+                                             {QStringLiteral("build"), m_options.build}}},
         {QStringLiteral("exception"),
          QJsonObject{{QStringLiteral("values"),
                       QJsonArray{QJsonObject{{QStringLiteral("type"), where},
@@ -78,9 +76,9 @@ QByteArray SentryCrashReporter::buildEnvelope(const QString& message, const QStr
          QJsonObject{{QStringLiteral("os"),
                       QJsonObject{{QStringLiteral("name"), QSysInfo::productType()},
                                   {QStringLiteral("version"), QSysInfo::productVersion()}}}}},
-        {QStringLiteral("sdk"), QJsonObject{{QStringLiteral("name"), QStringLiteral("parlora")},
-                                            {QStringLiteral("version"),
-                                             QCoreApplication::applicationVersion()}}},
+        {QStringLiteral("sdk"),
+         QJsonObject{{QStringLiteral("name"), QStringLiteral("parlora")},
+                     {QStringLiteral("version"), QCoreApplication::applicationVersion()}}},
     };
     // The user is whoever is signed in now: a report after sign-out carries none.
     if (m_userSource) {
@@ -90,13 +88,13 @@ QByteArray SentryCrashReporter::buildEnvelope(const QString& message, const QStr
                                      {QStringLiteral("email"), user->email}});
     }
     const QByteArray payload = compact(event);
-    QByteArray envelope = compact(QJsonObject{{QStringLiteral("event_id"), eventId},
-                                              {QStringLiteral("sent_at"), timestamp}});
+    QByteArray envelope = compact(
+        QJsonObject{{QStringLiteral("event_id"), eventId}, {QStringLiteral("sent_at"), timestamp}});
     envelope += '\n';
-    envelope += compact(QJsonObject{{QStringLiteral("type"), QStringLiteral("event")},
-                                    {QStringLiteral("length"), payload.size()},
-                                    {QStringLiteral("content_type"),
-                                     QStringLiteral("application/json")}});
+    envelope +=
+        compact(QJsonObject{{QStringLiteral("type"), QStringLiteral("event")},
+                            {QStringLiteral("length"), payload.size()},
+                            {QStringLiteral("content_type"), QStringLiteral("application/json")}});
     envelope += '\n';
     envelope += payload;
     envelope += '\n';

@@ -41,8 +41,8 @@ public:
     bool isConfigured() const { return m_dsn.has_value(); }
 
     // The envelope of one report: envelope header, item header and the event, one per line.
-    QByteArray buildEnvelope(const QString& message, const QString& where,
-                             const QString& eventId, const QDateTime& at) const;
+    QByteArray buildEnvelope(const QString& message, const QString& where, const QString& eventId,
+                             const QDateTime& at) const;
 
 signals:
     // A report went out (the service answered with a success status) or failed.

@@ -14,7 +14,9 @@ QVariant KeyValueStore::value(const QString& key, const QVariant& fallback) cons
     return m_settings.value(key, fallback);
 }
 
-bool KeyValueStore::contains(const QString& key) const { return m_settings.contains(key); }
+bool KeyValueStore::contains(const QString& key) const {
+    return m_settings.contains(key);
+}
 
 void KeyValueStore::setValue(const QString& key, const QVariant& value) {
     m_settings.setValue(key, value);
