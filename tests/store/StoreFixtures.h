@@ -60,8 +60,7 @@ inline fire::FireChat chat(const ChatSpec& spec) {
     data.unreadCount = spec.unread;
     if (spec.invited) {
         OrderedMap<QString, bool> invited;
-        for (const QString& key : *spec.invited)
-            invited.insert(key, true);
+        for (const QString& key : *spec.invited) invited.insert(key, true);
         data.userToNotification = invited;
     }
     return fire::FireChat(std::move(data));
@@ -88,8 +87,7 @@ inline fire::Visitor visitor(qint64 apiVisitorId) {
 
 inline DbService::UserKeyMap serving(const QStringList& userKeys) {
     DbService::UserKeyMap map;
-    for (const QString& key : userKeys)
-        map.insert(key, true);
+    for (const QString& key : userKeys) map.insert(key, true);
     return map;
 }
 

@@ -102,8 +102,11 @@ private slots:
             s.db->createUserKey(kWidget, serving({kColleague}));
         if (visitorState != "absent")
             s.db->updateUserData(user("visitor-1", visitorState == "online"));
-        const auto c = chat({.key = "c1", .status = status, .operators = operators,
-                             .unread = unread, .invited = invited});
+        const auto c = chat({.key = "c1",
+                             .status = status,
+                             .operators = operators,
+                             .unread = unread,
+                             .invited = invited});
         s.db->createChat(c);
         s.time.advance(DbService::kOtherPendingMs + DbService::kOtherPendingTickMs);
 
@@ -175,7 +178,8 @@ private slots:
 
         s.time.advance(29'999);
         // A change of the chat just before its time does not promote it either.
-        s.db->updateChatData(chat({.key = "c1", .operators = QStringList{kColleague}, .unread = 3}));
+        s.db->updateChatData(
+            chat({.key = "c1", .operators = QStringList{kColleague}, .unread = 3}));
         QCOMPARE(membership(*s.db, "c1"), QStringList{});
         QCOMPARE(s.db->otherPendingSince().value("c1"), start);  // waiting start kept
 
@@ -195,7 +199,8 @@ private slots:
         s.time.advance(30'000 - 1);
         QCOMPARE(membership(*s.db, "c1"), QStringList{});
         s.time.setNow(s.time.nowMs() + 1);  // exactly 30 s, no tick due yet
-        s.db->updateChatData(chat({.key = "c1", .operators = QStringList{kColleague}, .unread = 2}));
+        s.db->updateChatData(
+            chat({.key = "c1", .operators = QStringList{kColleague}, .unread = 2}));
         QCOMPARE(membership(*s.db, "c1"), QStringList{"other"});
     }
 
@@ -203,8 +208,8 @@ private slots:
         Store s;
         s.db->createChat(chat({.key = "a", .operators = QStringList{kColleague}, .unread = 1}));
         s.time.advance(3'000);
-        s.db->createChat(chat({.key = "b", .visitor = "v2", .operators = QStringList{kColleague},
-                               .unread = 1}));
+        s.db->createChat(
+            chat({.key = "b", .visitor = "v2", .operators = QStringList{kColleague}, .unread = 1}));
         QCOMPARE(s.time.activeTimers(), 1);  // one timer for both
         s.time.advance(27'000);              // 30 s after a: tick promotes a
         QCOMPARE(membership(*s.db, "a"), QStringList{"other"});
@@ -243,7 +248,8 @@ private slots:
 
         // Qualifying again waits the full 30 s anew, on a new timer.
         const qint64 again = s.time.nowMs();
-        s.db->updateChatData(chat({.key = "c1", .operators = QStringList{kColleague}, .unread = 5}));
+        s.db->updateChatData(
+            chat({.key = "c1", .operators = QStringList{kColleague}, .unread = 5}));
         QCOMPARE(s.db->otherPendingSince().value("c1"), again);
         QCOMPARE(s.time.activeTimers(), 1);
         s.time.advance(29'999);
@@ -256,8 +262,8 @@ private slots:
         Store s;
         EventLog log(s.session.bus);
         s.db->createChat(chat({.key = "a", .operators = QStringList{kColleague}, .unread = 1}));
-        s.db->createChat(chat({.key = "b", .visitor = "v2", .operators = QStringList{kColleague},
-                               .unread = 1}));
+        s.db->createChat(
+            chat({.key = "b", .visitor = "v2", .operators = QStringList{kColleague}, .unread = 1}));
         log.take();
         s.time.advance(29'999);
         QCOMPARE(log.take(), QStringList{});

@@ -33,65 +33,68 @@ private slots:
         QTest::addColumn<Op>("op");
         QTest::addColumn<QStringList>("events");
 
-        const Op nothing = [](DbService&) {};
-        const Op lostChat = [](DbService& db) { db.createChat(chat({.key = "c1", .unread = 2})); };
-        const Op oneVisitor = [](DbService& db) { db.createVisitor(visitor(9)); };
+        const Op nothing = [](DbService&) {
+        };
+        const Op lostChat = [](DbService& db) {
+            db.createChat(chat({.key = "c1", .unread = 2}));
+        };
+        const Op oneVisitor = [](DbService& db) {
+            db.createVisitor(visitor(9));
+        };
         const QString zero = "counts 0/0/0 unread 0 visitors 0";
 
-        QTest::newRow("updateUserData") << nothing << Op([](DbService& db) {
-            db.updateUserData(user("visitor-1", true));
-        }) << QStringList{zero, "user visitor-1"};
-        QTest::newRow("updateUserData re-classifies") << lostChat << Op([](DbService& db) {
-            db.updateUserData(user("visitor-1", true));
-        }) << QStringList{"counts 1/0/0 unread 2 visitors 0", "user visitor-1"};
-        QTest::newRow("createUser") << nothing << Op([](DbService& db) {
-            db.createUser(user("visitor-1", true));
-        }) << QStringList{};
-        QTest::newRow("removeUser stored") << Op([](DbService& db) {
-            db.createUser(user("visitor-1", true));
-        }) << Op([](DbService& db) { db.removeUser("visitor-1"); }) << QStringList{zero};
-        QTest::newRow("removeUser unknown") << nothing << Op([](DbService& db) {
-            db.removeUser("nobody");
-        }) << QStringList{};
-        QTest::newRow("createChat new") << nothing << Op([](DbService& db) {
-            db.createChat(chat({.key = "c1", .unread = 2}));
-        }) << QStringList{"counts 0/0/1 unread 2 visitors 0", "created c1"};
+        QTest::newRow("updateUserData")
+            << nothing << Op([](DbService& db) { db.updateUserData(user("visitor-1", true)); })
+            << QStringList{zero, "user visitor-1"};
+        QTest::newRow("updateUserData re-classifies")
+            << lostChat << Op([](DbService& db) { db.updateUserData(user("visitor-1", true)); })
+            << QStringList{"counts 1/0/0 unread 2 visitors 0", "user visitor-1"};
+        QTest::newRow("createUser")
+            << nothing << Op([](DbService& db) { db.createUser(user("visitor-1", true)); })
+            << QStringList{};
+        QTest::newRow("removeUser stored")
+            << Op([](DbService& db) { db.createUser(user("visitor-1", true)); })
+            << Op([](DbService& db) { db.removeUser("visitor-1"); }) << QStringList{zero};
+        QTest::newRow("removeUser unknown")
+            << nothing << Op([](DbService& db) { db.removeUser("nobody"); }) << QStringList{};
+        QTest::newRow("createChat new")
+            << nothing << Op([](DbService& db) { db.createChat(chat({.key = "c1", .unread = 2})); })
+            << QStringList{"counts 0/0/1 unread 2 visitors 0", "created c1"};
         QTest::newRow("createChat again") << lostChat << Op([](DbService& db) {
             db.createChat(chat({.key = "c1", .unread = 3}));
         }) << QStringList{"counts 0/0/1 unread 3 visitors 0"};
-        QTest::newRow("updateChatData new") << nothing << Op([](DbService& db) {
-            db.updateChatData(chat({.key = "c1"}));
-        }) << QStringList{"counts 0/0/1 unread 0 visitors 0", "updated c1 previous none"};
+        QTest::newRow("updateChatData new")
+            << nothing << Op([](DbService& db) { db.updateChatData(chat({.key = "c1"})); })
+            << QStringList{"counts 0/0/1 unread 0 visitors 0", "updated c1 previous none"};
         QTest::newRow("updateChatData stored") << lostChat << Op([](DbService& db) {
             db.updateChatData(chat({.key = "c1", .status = ChatStatus::ended}));
         }) << QStringList{zero, "updated c1 previous yes"};
-        QTest::newRow("removeChat stored") << lostChat << Op([](DbService& db) {
-            db.removeChat("c1");
-        }) << QStringList{zero, "deleted"};
-        QTest::newRow("removeChat unknown") << nothing << Op([](DbService& db) {
-            db.removeChat("nope");
-        }) << QStringList{zero, "deleted"};
-        QTest::newRow("createVisitor new") << nothing << Op([](DbService& db) {
-            db.createVisitor(visitor(9));
-        }) << QStringList{"visitor created 9", "counts 0/0/0 unread 0 visitors 1"};
-        QTest::newRow("createVisitor stored") << oneVisitor << Op([](DbService& db) {
-            db.createVisitor(visitor(9));
-        }) << QStringList{};
-        QTest::newRow("updateVisitorData new") << nothing << Op([](DbService& db) {
-            db.updateVisitorData(visitor(9));
-        }) << QStringList{"visitor updated 9"};
-        QTest::newRow("removeVisitor stored") << oneVisitor << Op([](DbService& db) {
-            db.removeVisitor("9");
-        }) << QStringList{"visitor deleted 9", zero};
-        QTest::newRow("removeVisitor unknown") << nothing << Op([](DbService& db) {
-            db.removeVisitor("9");
-        }) << QStringList{};
-        QTest::newRow("checkCountAllChat") << lostChat << Op([](DbService& db) {
-            db.checkCountAllChat();
-        }) << QStringList{"counts 0/0/1 unread 2 visitors 0"};
-        QTest::newRow("checkVisitorsCount") << lostChat << Op([](DbService& db) {
-            db.checkVisitorsCount();
-        }) << QStringList{"counts 0/0/1 unread 2 visitors 0"};
+        QTest::newRow("removeChat stored")
+            << lostChat << Op([](DbService& db) { db.removeChat("c1"); })
+            << QStringList{zero, "deleted"};
+        QTest::newRow("removeChat unknown")
+            << nothing << Op([](DbService& db) { db.removeChat("nope"); })
+            << QStringList{zero, "deleted"};
+        QTest::newRow("createVisitor new")
+            << nothing << Op([](DbService& db) { db.createVisitor(visitor(9)); })
+            << QStringList{"visitor created 9", "counts 0/0/0 unread 0 visitors 1"};
+        QTest::newRow("createVisitor stored")
+            << oneVisitor << Op([](DbService& db) { db.createVisitor(visitor(9)); })
+            << QStringList{};
+        QTest::newRow("updateVisitorData new")
+            << nothing << Op([](DbService& db) { db.updateVisitorData(visitor(9)); })
+            << QStringList{"visitor updated 9"};
+        QTest::newRow("removeVisitor stored")
+            << oneVisitor << Op([](DbService& db) { db.removeVisitor("9"); })
+            << QStringList{"visitor deleted 9", zero};
+        QTest::newRow("removeVisitor unknown")
+            << nothing << Op([](DbService& db) { db.removeVisitor("9"); }) << QStringList{};
+        QTest::newRow("checkCountAllChat")
+            << lostChat << Op([](DbService& db) { db.checkCountAllChat(); })
+            << QStringList{"counts 0/0/1 unread 2 visitors 0"};
+        QTest::newRow("checkVisitorsCount")
+            << lostChat << Op([](DbService& db) { db.checkVisitorsCount(); })
+            << QStringList{"counts 0/0/1 unread 2 visitors 0"};
         QTest::newRow("keys and quick replies are silent") << nothing << Op([](DbService& db) {
             db.createUserKey(1, serving({kMe}));
             db.updateUserKey(1, serving({}));
@@ -158,7 +161,9 @@ private slots:
         Store s;
         EventLog log(s.session.bus);
         // The sign-out destroys the store, as the real one does.
-        s.session.onLogout = [&] { s.db.reset(); };
+        s.session.onLogout = [&] {
+            s.db.reset();
+        };
         s.db->updateUserData(user(kMe, true, UserRole::operator_, true));
         QCOMPARE(s.session.logouts, 0);  // never inside the operation
         s.db->updateUserData(user(kMe, true, UserRole::operator_, true));
@@ -172,15 +177,13 @@ private slots:
 
     void reauthIsIgnoredElsewhere_data() {
         QTest::addColumn<Op>("op");
-        QTest::newRow("own record through createUser") << Op([](DbService& db) {
-            db.createUser(user(kMe, true, UserRole::operator_, true));
-        });
+        QTest::newRow("own record through createUser")
+            << Op([](DbService& db) { db.createUser(user(kMe, true, UserRole::operator_, true)); });
         QTest::newRow("a colleague's record") << Op([](DbService& db) {
             db.updateUserData(user(kColleague, true, UserRole::operator_, true));
         });
-        QTest::newRow("own record with reauth false") << Op([](DbService& db) {
-            db.updateUserData(user(kMe, true, UserRole::operator_, false));
-        });
+        QTest::newRow("own record with reauth false") << Op(
+            [](DbService& db) { db.updateUserData(user(kMe, true, UserRole::operator_, false)); });
     }
     void reauthIsIgnoredElsewhere() {
         QFETCH(Op, op);

@@ -63,7 +63,9 @@ private slots:
             side->session.data = appData();
             side->db = std::make_unique<DbService>(side->session, time);
         }
-        auto pick = [&](const QStringList& from) { return from.at(random.bounded(from.size())); };
+        auto pick = [&](const QStringList& from) {
+            return from.at(random.bounded(from.size()));
+        };
         const QStringList chatKeys{"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"};
         const QStringList visitors{"v0", "v1", "v2", "v3", "v4", "v5"};
         const QStringList users = visitors + QStringList{kMe, kColleague};
@@ -80,32 +82,43 @@ private slots:
             bool userChange = false;
             const int kind = random.bounded(100);
             if (kind < 35) {
-                const auto c = chat({.key = pick(chatKeys),
-                                     .visitor = pick(visitors),
-                                     .status = statuses.at(random.bounded(statuses.size())),
-                                     .operators = operatorChoices.at(
-                                         random.bounded(operatorChoices.size())),
-                                     .unread = random.bounded(4),
-                                     .widgetId = 1 + random.bounded(3),
-                                     .invited = invitedChoices.at(
-                                         random.bounded(invitedChoices.size()))});
+                const auto c =
+                    chat({.key = pick(chatKeys),
+                          .visitor = pick(visitors),
+                          .status = statuses.at(random.bounded(statuses.size())),
+                          .operators = operatorChoices.at(random.bounded(operatorChoices.size())),
+                          .unread = random.bounded(4),
+                          .widgetId = 1 + random.bounded(3),
+                          .invited = invitedChoices.at(random.bounded(invitedChoices.size()))});
                 if (random.bounded(2))
-                    op = [c](DbService& db) { db.updateChatData(c); };
+                    op = [c](DbService& db) {
+                        db.updateChatData(c);
+                    };
                 else
-                    op = [c](DbService& db) { db.createChat(c); };
+                    op = [c](DbService& db) {
+                        db.createChat(c);
+                    };
             } else if (kind < 40) {
                 const QString key = pick(chatKeys);
-                op = [key](DbService& db) { db.removeChat(key); };
+                op = [key](DbService& db) {
+                    db.removeChat(key);
+                };
             } else if (kind < 60) {
                 const auto u = user(pick(users), random.bounded(2));
-                op = [u](DbService& db) { db.updateUserData(u); };
+                op = [u](DbService& db) {
+                    db.updateUserData(u);
+                };
                 userChange = true;
             } else if (kind < 66) {
                 const auto u = user(pick(users), random.bounded(2));
-                op = [u](DbService& db) { db.createUser(u); };
+                op = [u](DbService& db) {
+                    db.createUser(u);
+                };
             } else if (kind < 70) {
                 const QString key = pick(users);
-                op = [key](DbService& db) { db.removeUser(key); };
+                op = [key](DbService& db) {
+                    db.removeUser(key);
+                };
                 userChange = full.db->users().contains(key);  // else nothing happens
             } else if (kind < 78) {
                 const qint64 widget = 1 + random.bounded(3);

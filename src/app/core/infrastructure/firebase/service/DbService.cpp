@@ -4,9 +4,11 @@
 #include <QMetaObject>
 
 #include "core/async/Detach.h"
-#include "core/event_bus/EventBus.h"
-#include "core/time/TimeSource.h"
 #include "core/config/ConfigPaths.h"
+#include "core/controllers/LifeCycleController.h"
+#include "core/event_bus/EventBus.h"
+#include "core/registry/Registry.h"
+#include "core/time/TimeSource.h"
 #include "domains/app/AppData.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/chat/events/ChatCountsUpdatedEvent.h"
@@ -34,11 +36,16 @@ QString visitorKeyOf(const fire::Visitor& visitor) {
 }  // namespace
 
 DbService::DbService(AppSession& session, TimeSource& time, QObject* parent)
-    : QObject(parent), m_session(session), m_time(time) {}
+    : QObject(parent)
+    , m_session(session)
+    , m_time(time)
+    , m_lifeCycle(Registry::instance().find<LifeCycleController>()) {}
 
 DbService::~DbService() = default;
 
-EventBus& DbService::eventBus() const { return m_session.eventBus(); }
+EventBus& DbService::eventBus() const {
+    return m_session.eventBus();
+}
 
 const QSet<QString>& DbService::chatTypes(const QString& type) const {
     static const QSet<QString> none;
@@ -219,7 +226,9 @@ void DbService::updateFastMessage(qint64 id, const fire::FireFastMessage& fastMe
         m_fastMessages.insert(id, fastMessage);
 }
 
-void DbService::removeFastMessage(qint64 id) { m_fastMessages.remove(id); }
+void DbService::removeFastMessage(qint64 id) {
+    m_fastMessages.remove(id);
+}
 
 void DbService::createVisitorKey(const QString& key, const VisitorKeyMap& values) {
     m_visitorKeys.insert(key, values);
@@ -230,7 +239,9 @@ void DbService::updateVisitorKey(const QString& key, const VisitorKeyMap& values
         m_visitorKeys.insert(key, values);
 }
 
-void DbService::removeVisitorKey(const QString& key) { m_visitorKeys.remove(key); }
+void DbService::removeVisitorKey(const QString& key) {
+    m_visitorKeys.remove(key);
+}
 
 void DbService::createVisitor(const fire::Visitor& visitor) {
     const QString key = visitorKeyOf(visitor);
@@ -254,23 +265,23 @@ void DbService::removeVisitor(const QString& visitorKey) {
 }
 
 void DbService::checkCountAllChat() {
-    for (const auto& [key, chat] : m_chats)
-        _checkChatCount(key, chat);
+    for (const auto& [key, chat] : m_chats) _checkChatCount(key, chat);
     m_staleChats.clear();
     m_fullPassDue = false;
     _checkCounts();
 }
 
 void DbService::checkVisitorsCount() {
-    _chatCountsUpdated(m_counts.copyWith(
-        [&](fire::Counts::Data& data) { data.visitors = m_visitors.size(); }));
+    _chatCountsUpdated(
+        m_counts.copyWith([&](fire::Counts::Data& data) { data.visitors = m_visitors.size(); }));
 }
 
 void DbService::addUserWithoutEvents(const fire::User& user) {
     const QString key = user.key().value_or(QString());
     storeUser(key, user);
     // The chats of this visitor keep their classification until the next pass over them.
-    if (const auto byVisitor = m_chatsByVisitor.constFind(key); byVisitor != m_chatsByVisitor.cend())
+    if (const auto byVisitor = m_chatsByVisitor.constFind(key);
+        byVisitor != m_chatsByVisitor.cend())
         m_staleChats.unite(*byVisitor);
 }
 
@@ -320,7 +331,9 @@ QCoro::Task<> DbService::sendFire(QString chatKey, QString messageKey, Json mess
 
 // ---- backend operations: nothing without a backend ----
 
-QCoro::Task<> DbService::init(QString) { co_return; }
+QCoro::Task<> DbService::init(CloudApp*, QString) {
+    co_return;
+}
 
 QCoro::Task<> DbService::destroy() {
     stopOtherPendingTimer();
@@ -328,29 +341,67 @@ QCoro::Task<> DbService::destroy() {
     co_return;
 }
 
-QCoro::Task<> DbService::sendMessage(QString, Json, std::optional<QString>) { co_return; }
-QCoro::Task<> DbService::sendMessageRobot(QString, Json) { co_return; }
-QCoro::Task<> DbService::createMessage(QString, QString, Json) { co_return; }
-QCoro::Task<> DbService::updateMessage(QString, QString, Json) { co_return; }
-QCoro::Task<> DbService::updateChat(QString, Json) { co_return; }
-QCoro::Task<> DbService::connectOperator(QString, QString, QStringList) { co_return; }
-QCoro::Task<> DbService::disconnectOperator(QString, QString, QStringList) { co_return; }
-QCoro::Task<> DbService::setChatStarted(QString) { co_return; }
-QCoro::Task<> DbService::joinChatChannel(QString) { co_return; }
-QCoro::Task<> DbService::leaveChatChannel(QString) { co_return; }
-QCoro::Task<OrderedMap<QString, fire::Message>> DbService::getChatMessages(
-    QString, std::optional<QString>) {
+QCoro::Task<> DbService::sendMessage(QString, Json, std::optional<QString>) {
+    co_return;
+}
+QCoro::Task<> DbService::sendMessageRobot(QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::createMessage(QString, QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::updateMessage(QString, QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::updateChat(QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::connectOperator(QString, QString, QStringList) {
+    co_return;
+}
+QCoro::Task<> DbService::disconnectOperator(QString, QString, QStringList) {
+    co_return;
+}
+QCoro::Task<> DbService::setChatStarted(QString) {
+    co_return;
+}
+QCoro::Task<> DbService::joinChatChannel(QString) {
+    co_return;
+}
+QCoro::Task<> DbService::leaveChatChannel(QString) {
+    co_return;
+}
+QCoro::Task<OrderedMap<QString, fire::Message>> DbService::getChatMessages(QString,
+                                                                           std::optional<QString>) {
     co_return OrderedMap<QString, fire::Message>{};
 }
-QCoro::Task<> DbService::onChatMessageCreated(QString, MessageCallback) { co_return; }
-QCoro::Task<> DbService::onChatMessageUpdated(QString, MessageCallback) { co_return; }
-QCoro::Task<> DbService::onChatMessageRemoved(QString, MessageKeyCallback) { co_return; }
-QCoro::Task<> DbService::updateMessagesStatus(QString, QStringList) { co_return; }
-QCoro::Task<> DbService::setLastMessageUnread(QString) { co_return; }
-QCoro::Task<> DbService::sendPrinting(QString, QString, Json) { co_return; }
-QCoro::Task<> DbService::removePrinting(QString, QString) { co_return; }
-QCoro::Task<> DbService::updateUser(QString, Json) { co_return; }
-QCoro::Task<> DbService::removeListeners() { co_return; }
+QCoro::Task<> DbService::onChatMessageCreated(QString, MessageCallback) {
+    co_return;
+}
+QCoro::Task<> DbService::onChatMessageUpdated(QString, MessageCallback) {
+    co_return;
+}
+QCoro::Task<> DbService::onChatMessageRemoved(QString, MessageKeyCallback) {
+    co_return;
+}
+QCoro::Task<> DbService::updateMessagesStatus(QString, QStringList) {
+    co_return;
+}
+QCoro::Task<> DbService::setLastMessageUnread(QString) {
+    co_return;
+}
+QCoro::Task<> DbService::sendPrinting(QString, QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::removePrinting(QString, QString) {
+    co_return;
+}
+QCoro::Task<> DbService::updateUser(QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::removeListeners() {
+    co_return;
+}
 
 // ---- classification ----
 
@@ -439,8 +490,7 @@ void DbService::_checkChatCount(const QString& chatKey, const fire::FireChat& ch
 
 void DbService::reclassifyAfterUserChange(const QString& userKey) {
     if (m_fullPassDue) {
-        for (const auto& [key, chat] : m_chats)
-            _checkChatCount(key, chat);
+        for (const auto& [key, chat] : m_chats) _checkChatCount(key, chat);
         m_staleChats.clear();
         m_fullPassDue = false;
         return;
@@ -450,8 +500,7 @@ void DbService::reclassifyAfterUserChange(const QString& userKey) {
     // waiting chats, whose time may have come.
     QSet<QString> affected = m_chatsByVisitor.value(userKey);
     affected.unite(m_staleChats);
-    for (const auto& [key, since] : m_otherPendingSince)
-        affected.insert(key);
+    for (const auto& [key, since] : m_otherPendingSince) affected.insert(key);
     for (const QString& key : std::as_const(affected))
         if (const fire::FireChat* chat = m_chats.find(key))
             _checkChatCount(key, *chat);
@@ -492,8 +541,12 @@ void DbService::stopOtherPendingTimer() {
 }
 
 void DbService::_checkCounts() {
-    _chatCountsUpdated(fire::Counts(fire::Counts::Data{
-        m_my.size(), m_other.size(), m_lost.size(), m_unreadSum, m_counts.visitors()}));
+    _chatCountsUpdated(fire::Counts(fire::Counts::Data{m_my.size(), m_other.size(), m_lost.size(),
+                                                       m_unreadSum, m_counts.visitors()}));
+    // Once the application is detached the database backend stops listening for good.
+    if (dropsListenersWhenDetached() && m_lifeCycle &&
+        m_lifeCycle->lifecycleState() == LifeCycleController::State::Detached)
+        detach(removeListeners(), "removeListeners");
 }
 
 void DbService::_chatCountsUpdated(const fire::Counts& counts) {
@@ -505,12 +558,12 @@ void DbService::_chatCountsUpdated(const fire::Counts& counts) {
 bool DbService::_checkFastMessage(const fire::FireFastMessage& fastMessage,
                                   const fire::FireChat& chat) const {
     switch (fastMessage.type()) {
-    case FastMessageType::account:
-        return true;
-    case FastMessageType::site:
-        return fastMessage.siteId() == chat.siteId();
-    case FastMessageType::user:
-        return fastMessage.userId() && fastMessage.userId() == operatorId();
+        case FastMessageType::account:
+            return true;
+        case FastMessageType::site:
+            return fastMessage.siteId() == chat.siteId();
+        case FastMessageType::user:
+            return fastMessage.userId() && fastMessage.userId() == operatorId();
     }
     return false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QObject>
 #include <QHash>
+#include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,8 @@
 #include "core/util/records/Json.h"
 
 class AbstractTimer;
+class CloudApp;
+class LifeCycleController;
 class AppSession;
 class EventBus;
 class TimeSource;
@@ -55,6 +58,7 @@ public:
     // ...tested at this period while any chat waits.
     static constexpr int kOtherPendingTickMs = 5'000;
 
+    // Reads the application's lifecycle from the registered LifeCycleController, if any.
     DbService(AppSession& session, TimeSource& time, QObject* parent = nullptr);
     ~DbService() override;
 
@@ -63,9 +67,7 @@ public:
     const OrderedMap<QString, fire::User>& users() const { return m_users; }
     const OrderedMap<QString, fire::FireChat>& chats() const { return m_chats; }
     const OrderedMap<qint64, UserKeyMap>& userKeys() const { return m_userKeys; }
-    const OrderedMap<qint64, fire::FireFastMessage>& fastMessages() const {
-        return m_fastMessages;
-    }
+    const OrderedMap<qint64, fire::FireFastMessage>& fastMessages() const { return m_fastMessages; }
     const OrderedMap<QString, VisitorKeyMap>& visitorKeys() const { return m_visitorKeys; }
     const OrderedMap<QString, fire::Visitor>& visitors() const { return m_visitors; }
     const fire::Counts& counts() const { return m_counts; }
@@ -119,7 +121,9 @@ public:
                            bool isUpdate = false);
 
     // Backend operations.
-    virtual QCoro::Task<> init(QString token);
+    // Signs in with the token and loads; the database backend reaches its database through the
+    // cloud application, the chat-server backend does not use it.
+    virtual QCoro::Task<> init(CloudApp* cloudApplication, QString token);
     // Stops the waiting timer and forgets the waiting chats; backends add their own teardown.
     virtual QCoro::Task<> destroy();
     virtual QCoro::Task<> sendMessage(QString chatKey, Json message,
@@ -201,6 +205,7 @@ private:
 
     AppSession& m_session;
     TimeSource& m_time;
+    QPointer<LifeCycleController> m_lifeCycle;
 
     OrderedMap<QString, fire::User> m_users;
     OrderedMap<QString, fire::FireChat> m_chats;

@@ -20,8 +20,7 @@ QHash<QString, qint64> UnreadCounts::toHash() const {
 QList<QString> UnreadCounts::keys() const {
     QList<QString> result;
     result.reserve(m_size);
-    for (const auto& bucket : m_buckets)
-        result += bucket.keys();
+    for (const auto& bucket : m_buckets) result += bucket.keys();
     return result;
 }
 
@@ -52,7 +51,6 @@ qint64 UnreadCounts::remove(const QString& chatKey) {
 }
 
 void UnreadCounts::clear() {
-    for (auto& bucket : m_buckets)
-        bucket.clear();
+    for (auto& bucket : m_buckets) bucket.clear();
     m_size = 0;
 }
