@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+class TimeSource;
+
+// How a `SocketIoClient` reaches its server. The address is the server's base address
+// (http, https, ws or wss); a path in it names the namespace, as usual for Socket.IO.
+struct SocketIoOptions {
+    QUrl url;
+    // Sent on the websocket upgrade request; never logged.
+    QList<QPair<QByteArray, QByteArray>> extraHeaders;
+    bool reconnection = true;
+    int reconnectionDelayMs = 1000;
+    int reconnectionDelayMaxMs = 5000;
+    double randomizationFactor = 0.5;
+    // Clock of the ping watchdog and the reconnection delays; the system clock when null.
+    TimeSource* time = nullptr;
+};

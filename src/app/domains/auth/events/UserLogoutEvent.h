@@ -1,0 +1,4 @@
+#pragma once
+
+// Fired by AppController at sign-out while signed-in data is present.
+struct UserLogoutEvent {};

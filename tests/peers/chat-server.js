@@ -1,0 +1,167 @@
+#!/usr/bin/env node
+// A chat server for the tests, on the real socket.io server.
+//
+//   node chat-server.js [--port N] [--token T] [--fixtures FILE]
+//                       [--ping-interval MS] [--ping-timeout MS]
+//
+// Listens on N (0: a free port) and prints {"listening": port} as its first line on stdout.
+// A connection must carry the header "authorization: T", else it is refused with a connect
+// error. Every "operator/<name>" request is acknowledged with fixtures[name] (for
+// "getChatMessages", fixtures.getChatMessages[chatKey]); "joinChatChannel"/"leaveChatChannel"
+// join and leave the room of the chat, and "message" is echoed to that room as
+// "message.created" with a server id, as the service does.
+//
+// Control: one JSON command per line on stdin, {"id", "cmd", ...}; each gets one line
+// {"id", "result"} or {"id", "error"} on stdout. Commands:
+//   frames       the raw text frames received ("42[...]"), in order
+//   events       [{sid, event, args}] of every request received
+//   connections  [{sid, authorization, refused}] of every connection attempt
+//   pongs        number of pong packets received
+//   clear        forgets the records above
+//   fixture      {name, value}: the answer to "operator/<name>" from now on
+//   hold         {event}: keep the acknowledgements of that request until "release"
+//   release      {event, reverse}: send the kept ones (in reverse order when asked)
+//   emit         {event, payload, room}: emits to every client (or to a room)
+//   drop         closes every transport without a Socket.IO disconnect (a lost link)
+//   disconnect   disconnects every client from the server side ("41")
+//   clients      number of connected clients
+'use strict';
+
+const http = require('http');
+const fs = require('fs');
+const readline = require('readline');
+const { Server } = require('socket.io');
+
+function option(name, fallback) {
+    const at = process.argv.indexOf('--' + name);
+    return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+
+const token = option('token', 'test-token');
+let fixtures = {};
+const fixturesFile = option('fixtures', '');
+if (fixturesFile) fixtures = JSON.parse(fs.readFileSync(fixturesFile, 'utf8'));
+
+const frames = [];
+const events = [];
+const connections = [];
+let pongs = 0;
+const held = new Map();
+let nextMessageId = 1;
+
+const httpServer = http.createServer();
+const io = new Server(httpServer, {
+    transports: ['websocket'],
+    pingInterval: Number(option('ping-interval', 25000)),
+    pingTimeout: Number(option('ping-timeout', 20000)),
+    maxHttpBufferSize: 1e8,
+});
+
+io.engine.on('connection', (conn) => {
+    conn.on('packet', (packet) => {
+        if (packet.type === 'message' && typeof packet.data === 'string') frames.push('4' + packet.data);
+        else if (packet.type === 'pong') pongs += 1;
+    });
+});
+
+io.use((socket, next) => {
+    const authorization = socket.handshake.headers.authorization;
+    const refused = authorization !== token;
+    connections.push({ sid: socket.id, authorization: authorization ?? null, refused });
+    next(refused ? new Error('unauthorized') : undefined);
+});
+
+function answerFor(name, data) {
+    if (name === 'getChatMessages') {
+        const perChat = fixtures.getChatMessages || {};
+        return perChat[data && data.chatKey] || {};
+    }
+    return fixtures[name];
+}
+
+io.on('connection', (socket) => {
+    socket.onAny((event, ...args) => {
+        const ack = typeof args[args.length - 1] === 'function' ? args.pop() : null;
+        events.push({ sid: socket.id, event, args });
+        if (!event.startsWith('operator/')) return;
+        const name = event.slice('operator/'.length);
+        const data = args[0];
+        if (name === 'joinChatChannel') socket.join(data.chatKey);
+        if (name === 'leaveChatChannel') socket.leave(data.chatKey);
+        const answer = answerFor(name, data);
+        const reply = () => (answer === undefined ? ack && ack() : ack && ack(answer));
+        if (held.has(event)) held.get(event).push(reply);
+        else reply();
+        if (name === 'message') {
+            const copy = Object.assign({}, data.data, { id: nextMessageId++, chatKey: data.chatKey });
+            io.to(data.chatKey).emit('message.created', copy);
+        }
+    });
+});
+
+const commands = {
+    frames: () => frames,
+    events: () => events,
+    connections: () => connections,
+    pongs: () => pongs,
+    clear: () => {
+        frames.length = 0;
+        events.length = 0;
+        connections.length = 0;
+        pongs = 0;
+    },
+    fixture: ({ name, value }) => {
+        fixtures[name] = value;
+    },
+    hold: ({ event }) => {
+        held.set(event, held.get(event) || []);
+    },
+    release: ({ event, reverse }) => {
+        const replies = held.get(event) || [];
+        held.delete(event);
+        (reverse ? replies.reverse() : replies).forEach((reply) => reply());
+        return replies.length;
+    },
+    emit: ({ event, payload, room }) => {
+        (room ? io.to(room) : io).emit(event, payload);
+    },
+    drop: () => {
+        for (const socket of io.sockets.sockets.values()) socket.conn.close();
+    },
+    disconnect: () => {
+        io.disconnectSockets(true);
+    },
+    clients: () => io.sockets.sockets.size,
+};
+
+function reply(line) {
+    process.stdout.write(JSON.stringify(line) + '\n');
+}
+
+readline.createInterface({ input: process.stdin }).on('line', (line) => {
+    let request;
+    try {
+        request = JSON.parse(line);
+    } catch (error) {
+        reply({ error: 'bad command line' });
+        return;
+    }
+    const command = commands[request.cmd];
+    if (!command) {
+        reply({ id: request.id, error: 'unknown command ' + request.cmd });
+        return;
+    }
+    try {
+        const result = command(request);
+        reply({ id: request.id, result: result === undefined ? null : result });
+    } catch (error) {
+        reply({ id: request.id, error: String(error) });
+    }
+});
+
+// The test that started us owns our life: when it goes, so do we.
+process.stdin.on('end', () => process.exit(0));
+
+httpServer.listen(Number(option('port', 0)), '127.0.0.1', () => {
+    reply({ listening: httpServer.address().port });
+});
