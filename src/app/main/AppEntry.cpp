@@ -14,6 +14,7 @@
 #include "core/config/AppConfig.h"
 #include "core/crash/CrashGuard.h"
 #include "core/crash/SentryCrashReporter.h"
+#include "core/language/Localization.h"
 #include "core/platform/AppPackageInfo.h"
 #include "core/platform/AppUpdater.h"
 #include "core/platform/PluginRegistry.h"
@@ -97,6 +98,8 @@ void parloraMain(std::unique_ptr<PluginRegistry> plugins, QQuickView& mainWindow
         window->setMinimumSize(QSize(1280, 640));
         window->setSize(QSize(1280, 720));
     }
+
+    Localization::install();
 
     initWithSentry(platform, mainWindow);
 }
