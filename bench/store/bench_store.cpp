@@ -10,8 +10,8 @@
 #include "core/infrastructure/firebase/service/DbService.h"
 #include "core/time/TimeSource.h"
 #include "core/util/event_storage/EventStorage.h"
-#include "domains/app/AppData.h"
 #include "domains/app/controllers/AppSession.h"
+#include "domains/app/models/AppData.h"
 #include "domains/chat/events/ChatCountsUpdatedEvent.h"
 #include "domains/chat/events/ChatCreatedEvent.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
@@ -29,10 +29,12 @@ constexpr qint64 kWidgets = 20;
 class BenchSession final : public AppSession {
 public:
     BenchSession() {
-        auto data = std::make_shared<AppData>();
-        data->u.k = kMe;
-        data->u.i = 1;
-        m_data = data;
+        api::User::Data user;
+        user.id = 1;
+        user.key = kMe;
+        AppData::Data data;
+        data.user = api::User(std::move(user));
+        m_data = std::make_shared<const AppData>(std::move(data));
     }
     const AppData* appData() const override { return m_data.get(); }
     EventBus& eventBus() override { return m_bus; }

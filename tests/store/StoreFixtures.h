@@ -7,7 +7,7 @@
 
 #include "core/infrastructure/firebase/service/DbService.h"
 #include "core/util/event_storage/EventStorage.h"
-#include "domains/app/AppData.h"
+#include "domains/app/models/AppData.h"
 #include "domains/chat/events/ChatCountsUpdatedEvent.h"
 #include "domains/chat/events/ChatCreatedEvent.h"
 #include "domains/chat/events/ChatDeletedEvent.h"
@@ -28,12 +28,14 @@ constexpr qint64 kMyId = 42;
 
 inline std::shared_ptr<const AppData> appData(const QString& operatorKey = kMe,
                                               bool toUserId = false) {
-    auto data = std::make_shared<AppData>();
-    data->u.k = operatorKey;
-    data->u.i = kMyId;
+    api::User::Data user;
+    user.id = kMyId;
+    user.key = operatorKey;
     if (toUserId)
-        data->u.t = 5;
-    return data;
+        user.toUserId = 5;
+    AppData::Data data;
+    data.user = api::User(std::move(user));
+    return std::make_shared<const AppData>(std::move(data));
 }
 
 struct ChatSpec {
