@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Parlora
 
 Rectangle {
     id: root
@@ -11,5 +12,11 @@ Rectangle {
         text: "Parlora"
         color: "#24263F"
         font.pixelSize: 20
+    }
+
+    // Above every page, so toasts stay when the page below changes.
+    FeedbackOverlay {
+        anchors.fill: parent
+        z: 1000
     }
 }
