@@ -32,7 +32,7 @@ OverlayFeedback* OverlayFeedback::create(QQmlEngine*, QJSEngine*) {
         QJSEngine::setObjectOwnership(overlay, QJSEngine::CppOwnership);
         return overlay;
     }
-    return new OverlayFeedback;  // owned by the engine
+    return new OverlayFeedback(TimeSource::system());  // owned by the engine
 }
 
 void OverlayFeedback::dToast(const QString& title, const std::optional<QString>& subtitle,

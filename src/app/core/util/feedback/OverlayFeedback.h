@@ -45,7 +45,9 @@ public:
     static constexpr int snackBarMs = 5000;
     static constexpr int popoverMs = 1000;
 
-    explicit OverlayFeedback(TimeSource& time = TimeSource::system(), QObject* parent = nullptr);
+    // Not default-constructible on purpose: QML would otherwise build its own singleton
+    // instead of calling create().
+    explicit OverlayFeedback(TimeSource& time, QObject* parent = nullptr);
     ~OverlayFeedback() override;
 
     // Registers an OverlayFeedback permanently as the application's Feedback, unless a

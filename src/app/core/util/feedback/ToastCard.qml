@@ -18,12 +18,14 @@ Pane {
     padding: 10
     x: feedback.toastVisible ? shownX : area.width + 16
     y: (area.height - height) * 0.05
-    visible: x < area.width
+    visible: feedback.toastVisible || slide.running
     Material.elevation: 6
     Material.background: feedback.toastError ? "#FC5C52" : "#34C759"
 
     Behavior on x {
         NumberAnimation {
+            id: slide
+
             duration: 256
             easing.type: Easing.OutCubic
         }
