@@ -69,6 +69,8 @@ Item {
         anchors.margins: 4
         icon.source: "qrc:/assets/icons/quit.svg"
         icon.color: AppThemes.grey
+        ToolTip.text: LocaleKeys.quit
+        ToolTip.visible: hovered
         onClicked: MyApp.quit()
     }
 

@@ -11,7 +11,7 @@
 #include "core/async/Detach.h"
 #include "core/crash/SentryCrashReporter.h"
 #include "core/registry/Registry.h"
-#include "support/HttpCapture.h"
+#include "support/FakeHttpServer.h"
 
 namespace {
 
@@ -83,8 +83,11 @@ private slots:
     // An error thrown in a task nobody awaits reaches the service with the build's tags and
     // the operator signed in at that moment; after sign-out a report carries no user.
     void guardSendsDetachedErrorsWithTagsAndTheCurrentUser() {
-        HttpCapture server;
-        const QString dsn = QString("http://public-key@127.0.0.1:%1/5").arg(server.serverPort());
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.on("POST", "/api/5/envelope/", ScriptedAnswer::json(200, {{"id", "x"}}));
+        const QString dsn =
+            QString("http://public-key@127.0.0.1:%1/5").arg(server.baseUrl().port());
         auto* reporter = new SentryCrashReporter({dsn, 1.0, "2.3.1", "57"});
         Registry::instance().put<CrashReporter>(std::unique_ptr<CrashReporter>(reporter));
         std::optional<CrashUser> signedIn = CrashUser{"1017", "op@example.test"};
@@ -97,8 +100,8 @@ private slots:
         const auto& request = server.requests().at(0);
         QCOMPARE(request.method, "POST");
         QCOMPARE(request.path, "/api/5/envelope/");
-        QCOMPARE(request.headers.value("content-type"), "application/x-sentry-envelope");
-        const QByteArray auth = request.headers.value("x-sentry-auth");
+        QCOMPARE(request.header("content-type"), "application/x-sentry-envelope");
+        const QByteArray auth = request.header("x-sentry-auth");
         QVERIFY2(auth.startsWith("Sentry sentry_version=7,"), auth);
         QVERIFY2(auth.contains("sentry_key=public-key"), auth);
 
@@ -126,7 +129,8 @@ private slots:
     }
 
     void withoutDsnNothingIsSent() {
-        HttpCapture server;
+        FakeHttpServer server;
+        QVERIFY(server.listen());
         auto* reporter = new SentryCrashReporter({QString(), 1.0, "1", "1"});
         QVERIFY(!reporter->isConfigured());
         QSignalSpy delivered(reporter, &SentryCrashReporter::delivered);
@@ -138,16 +142,31 @@ private slots:
     }
 
     void aRefusedReportIsLoggedWithoutTheKey() {
-        HttpCapture server;
-        server.respond(429, "slow down");
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.on("POST", "/api/5/envelope/", ScriptedAnswer::text(429, "slow down"));
         SentryCrashReporter reporter(
-            {QString("http://k3y-value@127.0.0.1:%1/5").arg(server.serverPort()), 1.0, "1", "1"});
+            {QString("http://k3y-value@127.0.0.1:%1/5").arg(server.baseUrl().port()), 1.0, "1",
+             "1"});
         QSignalSpy delivered(&reporter, &SentryCrashReporter::delivered);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Crash report not delivered(?!.*k3y-value)"));
         reporter.capture("boom", "test");
         QVERIFY(delivered.wait(5000));
         QCOMPARE(delivered.at(0).at(0).toBool(), false);
+    }
+
+    void anUntrustedCertificateIsRefused() {
+        FakeHttpServer server;
+        QVERIFY(server.listenTls(SelfSignedCertificate::generate()));
+        SentryCrashReporter reporter(
+            {QString("https://key@127.0.0.1:%1/5").arg(server.baseUrl().port()), 1.0, "1", "1"});
+        QSignalSpy delivered(&reporter, &SentryCrashReporter::delivered);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Crash report not delivered"));
+        reporter.capture("boom", "test");
+        QVERIFY(delivered.wait(5000));
+        QCOMPARE(delivered.at(0).at(0).toBool(), false);
+        QVERIFY(server.requests().isEmpty());
     }
 };
 

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "plugins/AppcastUpdater.h"
-#include "support/HttpCapture.h"
+#include "support/FakeHttpServer.h"
 
 namespace {
 
@@ -67,10 +67,15 @@ private slots:
     void checkReportsWhatTheFeedOffers() {
         QFETCH(QString, running);
         QFETCH(bool, available);
-        HttpCapture server;
-        server.respond(200, appcast(item("1.2.0", "12") + item("1.10.0", "30")), "application/xml");
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.on("GET", "/app/v2/appcast.xml",
+                  {200,
+                   "OK",
+                   {{"Content-Type", "application/xml"}},
+                   appcast(item("1.2.0", "12") + item("1.10.0", "30"))});
         AppcastUpdater updater(running);
-        updater.setFeedUrl(server.url("/app/v2/appcast.xml"));
+        updater.setFeedUrl(server.baseUrl().resolved(QUrl("/app/v2/appcast.xml")));
         QSignalSpy newer(&updater, &AppUpdater::updateAvailable);
         QSignalSpy none(&updater, &AppUpdater::updateNotAvailable);
         updater.checkForUpdates();
@@ -84,19 +89,20 @@ private slots:
     }
 
     void failuresAreReportedNotSwallowed() {
-        HttpCapture server;
-        server.respond(500, "down");
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.on("GET", "/app/v2/appcast.xml", ScriptedAnswer::text(500, "down"));
         AppcastUpdater updater("1.0");
         QSignalSpy failed(&updater, &AppUpdater::checkFailed);
         updater.checkForUpdates();  // no feed yet
         QCOMPARE(failed.count(), 1);
 
-        updater.setFeedUrl(server.url("/app/v2/appcast.xml"));
+        updater.setFeedUrl(server.baseUrl().resolved(QUrl("/app/v2/appcast.xml")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Update check failed"));
         updater.checkForUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, 5000);
 
-        server.respond(200, "<rss><channel>", "application/xml");
+        server.on("GET", "/app/v2/appcast.xml", ScriptedAnswer::text(200, "<rss><channel>"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Update feed unreadable"));
         updater.checkForUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 3, 5000);

@@ -3,7 +3,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "core/http/ApiProvider.h"
@@ -146,13 +145,7 @@ private slots:
     }
 
     void refusedConnectionGivesNoAnswer() {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        QUrl url(QStringLiteral("http://127.0.0.1"));
-        url.setPort(closed.serverPort());
-        closed.close();
-
-        ApiProvider api(url);
+        ApiProvider api(FakeHttpServer::refusingUrl());
         auto result = sendOn(api, get(QStringLiteral("/auth/me")));
         QTRY_VERIFY(result->done);
         QVERIFY(!result->value->answer);

@@ -11,6 +11,7 @@
 #include "core/controllers/LifeCycleController.h"
 #include "core/controllers/ThemeController.h"
 #include "core/crash/CrashReporter.h"
+#include "core/language/Localization.h"
 #include "core/platform/PluginRegistry.h"
 #include "core/platform/WindowControl.h"
 #include "core/registry/Registry.h"
@@ -94,7 +95,13 @@ private slots:
                  true);
         QVERIFY(registry.isRegistered<LanguageController>());
         QVERIFY(registry.isRegistered<CrashReporter>());
+        QVERIFY(Localization::instance());
+        QVERIFY(Localization::supportedLocales().contains(Localization::instance()->locale()));
         QVERIFY(registry.find<PluginRegistry>()->get<WindowControl>()->isPreventClose());
+
+        // Without a tray icon the window itself offers the way out.
+        auto* quit = view.rootObject()->findChild<QQuickItem*>("quitButton");
+        QVERIFY(quit && quit->isVisible());
 
         const QStringList order = registry.find<PluginRegistry>()->names();
         QCOMPARE(order.first(), "updater");

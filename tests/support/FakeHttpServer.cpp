@@ -165,6 +165,14 @@ bool FakeHttpServer::start(std::unique_ptr<QTcpServer> server, bool tls) {
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
+QUrl FakeHttpServer::refusingUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    QUrl url(QStringLiteral("http://127.0.0.1"));
+    url.setPort(probe.serverPort());
+    return url;
+}
+
 QUrl FakeHttpServer::baseUrl() const {
     QUrl url;
     url.setScheme(m_tls ? QStringLiteral("https") : QStringLiteral("http"));

@@ -81,6 +81,9 @@ public:
     // HTTPS with the given certificate.
     bool listenTls(const SelfSignedCertificate& certificate);
 
+    // An address on 127.0.0.1 where nothing listens, so connections are refused.
+    static QUrl refusingUrl();
+
     // "http://127.0.0.1:<port>" (or https).
     QUrl baseUrl() const;
 

@@ -1,8 +1,6 @@
 #include "main/AppEntry.h"
 
-#include <QDebug>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -14,6 +12,7 @@
 #include "core/config/AppConfig.h"
 #include "core/crash/CrashGuard.h"
 #include "core/crash/SentryCrashReporter.h"
+#include "core/language/Localization.h"
 #include "core/platform/AppPackageInfo.h"
 #include "core/platform/AppUpdater.h"
 #include "core/platform/PluginRegistry.h"
@@ -23,16 +22,9 @@
 #include "main/MyApp.h"
 #include "main/RegistrySetup.h"
 #include "main/StartupProbe.h"
+#include "main/UpdateCheck.h"
 
 namespace {
-
-constexpr int kUpdateCheckDelayMs = 1000;
-
-QCoro::Task<> checkForUpdatesLater(QPointer<AppUpdater> updater) {
-    co_await delay(TimeSource::system(), kUpdateCheckDelayMs);
-    if (updater)
-        updater->checkForUpdates();
-}
 
 void initCrashReporter(const PluginRegistry& platform) {
     SentryCrashReporter::Options options;
@@ -84,19 +76,15 @@ void parloraMain(std::unique_ptr<PluginRegistry> plugins, QQuickView& mainWindow
     auto& platform = *Registry::instance().put(std::move(plugins), {}, true);
     const AppConfig& config = AppConfig::current();
 
-    if (auto* updater = platform.get<AppUpdater>()) {
-        if (config.isConfigured(AppConfig::kUpdatesFeedUrl)) {
-            updater->setFeedUrl(QUrl(config.updatesFeedUrl()));
-            detach(checkForUpdatesLater(updater), "update check");
-        } else {
-            qInfo() << "The update feed is not configured: no update check";
-        }
-    }
+    if (auto* updater = platform.get<AppUpdater>())
+        scheduleUpdateCheck(*updater, config, TimeSource::system());
 
     if (auto* window = platform.get<WindowControl>()) {
         window->setMinimumSize(QSize(1280, 640));
         window->setSize(QSize(1280, 720));
     }
+
+    Localization::install();
 
     initWithSentry(platform, mainWindow);
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <type_traits>
+#include <variant>
 
 #include "core/http/EntityErrorResponse.h"
 #include "core/http/Status.h"
@@ -15,8 +16,15 @@
 namespace data_response_detail {
 
 template <class T>
+struct IsVariant : std::false_type {};
+template <class... Ts>
+struct IsVariant<std::variant<Ts...>> : std::true_type {};
+
+template <class T>
 QString textOf(const T& value) {
-    if constexpr (std::is_same_v<T, QString>) {
+    if constexpr (IsVariant<T>::value) {
+        return std::visit([](const auto& held) { return textOf(held); }, value);
+    } else if constexpr (std::is_same_v<T, QString>) {
         return value;
     } else if constexpr (std::is_same_v<T, bool>) {
         return value ? QStringLiteral("true") : QStringLiteral("false");

@@ -1,7 +1,6 @@
 #include "core/http/NodeApiProvider.h"
 
-#include <stdexcept>
-
+#include "core/config/AppConfig.h"
 #include "core/registry/Registry.h"
 
 NodeApiProvider::NodeApiProvider(HttpClientOptions options, QObject* parent)
@@ -10,8 +9,11 @@ NodeApiProvider::NodeApiProvider(HttpClientOptions options, QObject* parent)
 NodeApiProvider::~NodeApiProvider() = default;
 
 NodeApiProvider& NodeApiProvider::obtain() {
-    auto* provider = Registry::instance().find<NodeApiProvider>();
-    if (!provider)
-        throw std::logic_error("NodeApiProvider is not registered");
-    return *provider;
+    return *Registry::instance().findOrCreate<NodeApiProvider>(
+        [] {
+            HttpClientOptions options;
+            options.baseUrl = QUrl(AppConfig::current().chatServerBaseUrl());
+            return new NodeApiProvider(std::move(options));
+        },
+        {}, true);
 }

@@ -16,7 +16,8 @@ public:
     explicit NodeApiProvider(HttpClientOptions options, QObject* parent = nullptr);
     ~NodeApiProvider() override;
 
-    // The registered instance; throws std::logic_error when there is none.
+    // The registered instance, made and registered on first use with the chat server's
+    // address from the configuration.
     static NodeApiProvider& obtain();
 
     HttpClient& client() { return *m_client; }

@@ -8,6 +8,10 @@ bool isStatus200Or201(const HttpAnswer& answer) {
     return answer.status == 200 || answer.status == 201;
 }
 
+bool answerAccepted(const HttpAnswer&) {
+    return true;
+}
+
 std::optional<QString> errorMessageOf(ErrorMessage rule, const HttpAnswer& answer) {
     switch (rule) {
         case ErrorMessage::Fixed:

@@ -17,6 +17,9 @@ using SuccessTest = bool (*)(const HttpAnswer&);
 PARLORA_APP_EXPORT bool isStatus200(const HttpAnswer& answer);
 PARLORA_APP_EXPORT bool isStatus200Or201(const HttpAnswer& answer);
 
+// The reader of calls whose success carries nothing but itself: true.
+PARLORA_APP_EXPORT bool answerAccepted(const HttpAnswer& answer);
+
 enum class ErrorMessage {
     // "Error".
     Fixed,
