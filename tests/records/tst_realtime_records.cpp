@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "FieldTable.h"
 #include "core/infrastructure/firebase/models/Counts.h"
 #include "core/infrastructure/firebase/models/FireChat.h"
 #include "core/infrastructure/firebase/models/FireFastMessage.h"
@@ -21,17 +22,16 @@ VirtualTime& testClock() {
 }
 
 // Every realtime record reader, by record name, giving what the record writes back.
-using Reader = std::function<Json(const Json&)>;
 
 template <class R>
-Reader readerOf() {
+RecordReader readerOf() {
     return [](const Json& json) {
         return R::fromJson(json, testClock()).toJson();
     };
 }
 
-const QHash<QString, Reader>& recordReaders() {
-    static const QHash<QString, Reader> all{
+const QHash<QString, RecordReader>& recordReaders() {
+    static const QHash<QString, RecordReader> all{
         {"FireChat", readerOf<FireChat>()},
         {"LastMessage", readerOf<LastMessage>()},
         {"Message", readerOf<Message>()},
@@ -63,12 +63,6 @@ Json minimal(const QString& record) {
     return Json::parse(texts.value(record));
 }
 
-const char* const kAbsent = "<absent>";
-
-void addRow(const char* record, const char* key, const char* value, const char* expected) {
-    QTest::addRow("%s.%s = %s", record, key, value) << record << key << value << expected;
-}
-
 }  // namespace
 
 class TestRealtimeRecords : public QObject {
@@ -80,167 +74,137 @@ private slots:
         QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Moscow"));
     }
 
-    // One field set to a value (or removed) in an otherwise minimal record: what the record
-    // writes back for that field, or "fails" when the read must raise RecordError naming the
-    // record and the field ("fails:Record.field" when a nested record fails).
+    // Every reading rule of the realtime records, one field at a time (see FieldTable.h).
     void fieldReading_data() {
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("expected");
+        addFieldColumns();
 
         // Required fields: absent or null fails.
         for (const char* key : {"siteId", "apiId", "widgetId", "visitor"}) {
-            addRow("FireChat", key, kAbsent, "fails");
-            addRow("FireChat", key, "null", "fails");
+            addFieldRow("FireChat", key, kAbsent, "fails");
+            addFieldRow("FireChat", key, "null", "fails");
         }
-        addRow("LastMessage", "sender", kAbsent, "fails");
-        addRow("Message", "sender", "null", "fails");
-        addRow("Message", "type", kAbsent, "fails");
-        addRow("Message", "type", "null", "fails");
+        addFieldRow("LastMessage", "sender", kAbsent, "fails");
+        addFieldRow("Message", "sender", "null", "fails");
+        addFieldRow("Message", "type", kAbsent, "fails");
+        addFieldRow("Message", "type", "null", "fails");
         for (const char* key : {"apiVisitId", "autoInvite", "chatKey", "color", "email", "online",
                                 "phone", "photo", "said", "hits"})
-            addRow("Visitor", key, "null", "fails");
-        addRow("Visitor", "name", kAbsent, "fails");
-        addRow("VisitorParam", "title", kAbsent, "fails");
-        addRow("FireFastMessage", "text", "null", "fails");
+            addFieldRow("Visitor", key, "null", "fails");
+        addFieldRow("Visitor", "name", kAbsent, "fails");
+        addFieldRow("VisitorParam", "title", kAbsent, "fails");
+        addFieldRow("FireFastMessage", "text", "null", "fails");
 
         // Wrong kinds fail the whole record.
-        addRow("FireChat", "siteId", R"("5")", "fails");
-        addRow("FireChat", "visitor", "12", "fails");
-        addRow("FireChat", "operators", R"(["o1", 2])", "fails");
-        addRow("FireChat", "operators", R"("o1")", "fails");
-        addRow("FireChat", "noAnswerRequired", "1", "fails");
-        addRow("FireChat", "userActivity", R"({"u1": 1})", "fails");
-        addRow("FireChat", "userText", "[]", "fails");
-        addRow("FireChat", "externalData", "[]", "fails");
-        addRow("FireChat", "lastMessage", R"("hi")", "fails");
-        addRow("FireChat", "lastMessage", "{}", "fails:LastMessage.sender");
-        addRow("Message", "sender", "5", "fails");
-        addRow("Message", "autoInvitation", "1", "fails");
-        addRow("Message", "attributes", "[]", "fails");
-        addRow("User", "name", "5", "fails");
-        addRow("User", "hasEmail", R"("yes")", "fails");
-        addRow("User", "aliases", R"("12")", "fails");
-        addRow("User", "aliases", "12", "fails");
-        addRow("User", "aliases", R"({"12": "Anna"})", "fails");
-        addRow("Visitor", "hits", R"("3")", "fails");
-        addRow("Visitor", "params", "[1]", "fails");
-        addRow("Visitor", "params", R"([{"key": "k", "title": "t"}])", "fails:VisitorParam.value");
-        addRow("FireFastMessage", "key", R"("15")", "fails");
+        addFieldRow("FireChat", "siteId", R"("5")", "fails");
+        addFieldRow("FireChat", "visitor", "12", "fails");
+        addFieldRow("FireChat", "operators", R"(["o1", 2])", "fails");
+        addFieldRow("FireChat", "operators", R"("o1")", "fails");
+        addFieldRow("FireChat", "noAnswerRequired", "1", "fails");
+        addFieldRow("FireChat", "userActivity", R"({"u1": 1})", "fails");
+        addFieldRow("FireChat", "userText", "[]", "fails");
+        addFieldRow("FireChat", "externalData", "[]", "fails");
+        addFieldRow("FireChat", "lastMessage", R"("hi")", "fails");
+        addFieldRow("FireChat", "lastMessage", "{}", "fails:LastMessage.sender");
+        addFieldRow("Message", "sender", "5", "fails");
+        addFieldRow("Message", "autoInvitation", "1", "fails");
+        addFieldRow("Message", "attributes", "[]", "fails");
+        addFieldRow("User", "name", "5", "fails");
+        addFieldRow("User", "hasEmail", R"("yes")", "fails");
+        addFieldRow("User", "aliases", R"("12")", "fails");
+        addFieldRow("User", "aliases", "12", "fails");
+        addFieldRow("User", "aliases", R"({"12": "Anna"})", "fails");
+        addFieldRow("Visitor", "hits", R"("3")", "fails");
+        addFieldRow("Visitor", "params", "[1]", "fails");
+        addFieldRow("Visitor", "params", R"([{"key": "k", "title": "t"}])",
+                    "fails:VisitorParam.value");
+        addFieldRow("FireFastMessage", "key", R"("15")", "fails");
 
         // Numbers are truncated toward zero; out of the 64-bit range they fail.
-        addRow("FireChat", "siteId", "5.9", "5");
-        addRow("FireChat", "unreadCount", "-2.5", "-2");
-        addRow("FireChat", "siteId", "1e300", "fails");
-        addRow("FireChat", "startedAt", "-1e19", "fails");
-        addRow("FireChat", "messagesCount", "18446744073709551615", "fails");
-        addRow("Message", "sentAt", "1700000000000.7", "1700000000000");
-        addRow("Visitor", "hits", "4.99", "4");
-        addRow("LastMessage", "sentAt", "1e300", "fails");
+        addFieldRow("FireChat", "siteId", "5.9", "5");
+        addFieldRow("FireChat", "unreadCount", "-2.5", "-2");
+        addFieldRow("FireChat", "siteId", "1e300", "fails");
+        addFieldRow("FireChat", "startedAt", "-1e19", "fails");
+        addFieldRow("FireChat", "messagesCount", "18446744073709551615", "fails");
+        addFieldRow("Message", "sentAt", "1700000000000.7", "1700000000000");
+        addFieldRow("Visitor", "hits", "4.99", "4");
+        addFieldRow("LastMessage", "sentAt", "1e300", "fails");
 
         // Defaults and leniency.
-        addRow("FireChat", "unreadCount", kAbsent, "0");
-        addRow("FireChat", "noAnswerRequired", "null", "false");
-        addRow("FireChat", "robot", "5", "null");
-        addRow("FireChat", "robot", R"("r1")", R"("r1")");
-        addRow("FireChat", "createdAt", "1700000000000", "1700000000000");
-        addRow("FireChat", "createdAt", R"("2023-11-14T22:13:20Z")", "1700000000000");
-        addRow("FireChat", "createdAt", R"("2023-11-15 01:13:20")", "1700000000000");
-        addRow("FireChat", "createdAt", "1.5", "null");
-        addRow("FireChat", "createdAt", "true", "null");
-        addRow("FireChat", "createdAt", R"("soon")", "fails");
-        addRow("FireChat", "userToNotification", "[]", "null");
-        addRow("FireChat", "userToNotification", R"("u1")", "null");
-        addRow("FireChat", "userToNotification", R"({"u1": true})", R"({"u1": true})");
-        addRow("FireChat", "userToNotification", R"({"u1": 1})", "fails");
-        addRow("FireChat", "externalData", R"({"integrationType": "avito", "n": [1]})",
-               R"({"integrationType": "avito", "n": [1]})");
-        addRow("LastMessage", "sentAt", kAbsent, "1700000000000");
-        addRow("LastMessage", "sentAt", R"("1699999999999")", "1700000000000");
-        addRow("LastMessage", "sentAt", "1699999999999.9", "1699999999999");
-        addRow("User", "online", R"("true")", "false");
-        addRow("User", "online", "1", "false");
-        addRow("User", "online", kAbsent, "false");
-        addRow("User", "online", "true", "true");
-        addRow("User", "aliases", "[1, 2]", "{}");
-        addRow("User", "aliases", "null", "null");
-        addRow("User", "aliases", R"({"12": {"name": "Anna"}})",
-               R"({"12": {"name": "Anna", "photo": null, "position": null}})");
-        addRow("User", "aliases", R"({"abc": {}})", "fails");
-        addRow("Message", "size", R"("2048")", "2048");
-        addRow("Message", "size", "2048", "2048");
-        addRow("Message", "size", R"("")", "fails");
-        addRow("Message", "size", "20.5", "fails");
-        addRow("Message", "size", R"("2k")", "fails");
-        addRow("Message", "attributes", R"({"amount": 150, "title": "Pay", "x": null})",
-               R"({"amount": "150", "title": "Pay", "x": "null"})");
-        addRow("Message", "attributes", "null", "null");
-        addRow("Visitor", "createdAt", R"("2023-11-14T22:13:20Z")", "1700000000000");
-        addRow("Visitor", "lastActiveAt", "12.5", "null");
-        addRow("Visitor", "params", R"([{"key": "k", "title": "t", "value": "v"}])",
-               R"([{"key": "k", "title": "t", "value": "v"}])");
-        addRow("FireFastMessage", "userId", R"("")", "null");
-        addRow("FireFastMessage", "userId", R"("9")", "9");
-        addRow("FireFastMessage", "userId", "4.5", "fails");
+        addFieldRow("FireChat", "unreadCount", kAbsent, "0");
+        addFieldRow("FireChat", "noAnswerRequired", "null", "false");
+        addFieldRow("FireChat", "robot", "5", "null");
+        addFieldRow("FireChat", "robot", R"("r1")", R"("r1")");
+        addFieldRow("FireChat", "createdAt", "1700000000000", "1700000000000");
+        addFieldRow("FireChat", "createdAt", R"("2023-11-14T22:13:20Z")", "1700000000000");
+        addFieldRow("FireChat", "createdAt", R"("2023-11-15 01:13:20")", "1700000000000");
+        addFieldRow("FireChat", "createdAt", "1.5", "null");
+        addFieldRow("FireChat", "createdAt", "true", "null");
+        addFieldRow("FireChat", "createdAt", R"("soon")", "fails");
+        addFieldRow("FireChat", "userToNotification", "[]", "null");
+        addFieldRow("FireChat", "userToNotification", R"("u1")", "null");
+        addFieldRow("FireChat", "userToNotification", R"({"u1": true})", R"({"u1": true})");
+        addFieldRow("FireChat", "userToNotification", R"({"u1": 1})", "fails");
+        addFieldRow("FireChat", "externalData", R"({"integrationType": "avito", "n": [1]})",
+                    R"({"integrationType": "avito", "n": [1]})");
+        addFieldRow("LastMessage", "sentAt", kAbsent, "1700000000000");
+        addFieldRow("LastMessage", "sentAt", R"("1699999999999")", "1700000000000");
+        addFieldRow("LastMessage", "sentAt", "1699999999999.9", "1699999999999");
+        addFieldRow("User", "online", R"("true")", "false");
+        addFieldRow("User", "online", "1", "false");
+        addFieldRow("User", "online", kAbsent, "false");
+        addFieldRow("User", "online", "true", "true");
+        addFieldRow("User", "aliases", "[1, 2]", "{}");
+        addFieldRow("User", "aliases", "null", "null");
+        addFieldRow("User", "aliases", R"({"12": {"name": "Anna"}})",
+                    R"({"12": {"name": "Anna", "photo": null, "position": null}})");
+        addFieldRow("User", "aliases", R"({"abc": {}})", "fails");
+        addFieldRow("Message", "size", R"("2048")", "2048");
+        addFieldRow("Message", "size", "2048", "2048");
+        addFieldRow("Message", "size", R"("")", "fails");
+        addFieldRow("Message", "size", "20.5", "fails");
+        addFieldRow("Message", "size", R"("2k")", "fails");
+        addFieldRow("Message", "attributes", R"({"amount": 150, "title": "Pay", "x": null})",
+                    R"({"amount": "150", "title": "Pay", "x": "null"})");
+        addFieldRow("Message", "attributes", "null", "null");
+        addFieldRow("Visitor", "createdAt", R"("2023-11-14T22:13:20Z")", "1700000000000");
+        addFieldRow("Visitor", "lastActiveAt", "12.5", "null");
+        addFieldRow("Visitor", "params", R"([{"key": "k", "title": "t", "value": "v"}])",
+                    R"([{"key": "k", "title": "t", "value": "v"}])");
+        addFieldRow("FireFastMessage", "userId", R"("")", "null");
+        addFieldRow("FireFastMessage", "userId", R"("9")", "9");
+        addFieldRow("FireFastMessage", "userId", "4.5", "fails");
 
         // Enumerations: lenient name matches with fallbacks, strict kinds of a full message.
-        addRow("FireChat", "status", R"("Lost")", R"("lost")");
-        addRow("FireChat", "status", "3", R"("work")");
-        addRow("FireChat", "status", kAbsent, R"("work")");
-        addRow("FireChat", "status", R"("archived")", "fails");
-        addRow("LastMessage", "type", R"("IMAGE")", R"("image")");
-        addRow("LastMessage", "type", R"("video")", R"("text")");
-        addRow("LastMessage", "type", kAbsent, R"("text")");
-        addRow("LastMessage", "status", R"("Read")", R"("read")");
-        addRow("LastMessage", "status", R"("seen")", "fails");
-        addRow("Message", "status", "2", R"("sent")");
-        addRow("Message", "type", R"("image")", R"("image")");
-        addRow("Message", "type", R"("Image")", R"("text")");
-        addRow("Message", "type", R"("video")", R"("text")");
-        addRow("Message", "type", "5", R"("text")");
-        addRow("Message", "subType", kAbsent, "null");
-        addRow("Message", "subType", "null", "null");
-        addRow("Message", "subType", R"("pay_link")", R"("pay_link")");
-        addRow("Message", "subType", R"("close_chat")", R"("close_chat")");
-        addRow("Message", "subType", R"("Close_chat")", "fails");
-        addRow("Message", "subType", "3", "fails");
-        addRow("User", "role", R"("Operator")", R"("operator")");
-        addRow("User", "role", kAbsent, R"("robot")");
-        addRow("User", "role", R"("admin")", "fails");
-        addRow("FireFastMessage", "type", kAbsent, R"("account")");
-        addRow("FireFastMessage", "type", R"("USER")", R"("user")");
-        addRow("FireFastMessage", "type", R"("global")", "fails");
+        addFieldRow("FireChat", "status", R"("Lost")", R"("lost")");
+        addFieldRow("FireChat", "status", "3", R"("work")");
+        addFieldRow("FireChat", "status", kAbsent, R"("work")");
+        addFieldRow("FireChat", "status", R"("archived")", "fails");
+        addFieldRow("LastMessage", "type", R"("IMAGE")", R"("image")");
+        addFieldRow("LastMessage", "type", R"("video")", R"("text")");
+        addFieldRow("LastMessage", "type", kAbsent, R"("text")");
+        addFieldRow("LastMessage", "status", R"("Read")", R"("read")");
+        addFieldRow("LastMessage", "status", R"("seen")", "fails");
+        addFieldRow("Message", "status", "2", R"("sent")");
+        addFieldRow("Message", "type", R"("image")", R"("image")");
+        addFieldRow("Message", "type", R"("Image")", R"("text")");
+        addFieldRow("Message", "type", R"("video")", R"("text")");
+        addFieldRow("Message", "type", "5", R"("text")");
+        addFieldRow("Message", "subType", kAbsent, "null");
+        addFieldRow("Message", "subType", "null", "null");
+        addFieldRow("Message", "subType", R"("pay_link")", R"("pay_link")");
+        addFieldRow("Message", "subType", R"("close_chat")", R"("close_chat")");
+        addFieldRow("Message", "subType", R"("Close_chat")", "fails");
+        addFieldRow("Message", "subType", "3", "fails");
+        addFieldRow("User", "role", R"("Operator")", R"("operator")");
+        addFieldRow("User", "role", kAbsent, R"("robot")");
+        addFieldRow("User", "role", R"("admin")", "fails");
+        addFieldRow("FireFastMessage", "type", kAbsent, R"("account")");
+        addFieldRow("FireFastMessage", "type", R"("USER")", R"("user")");
+        addFieldRow("FireFastMessage", "type", R"("global")", "fails");
     }
     void fieldReading() {
         QFETCH(QString, record);
-        QFETCH(QString, key);
-        QFETCH(QString, value);
-        QFETCH(QString, expected);
-
-        Json json = minimal(record);
-        const std::string jsonKey = key.toStdString();
-        if (value == QLatin1String(kAbsent))
-            json.erase(jsonKey);
-        else
-            json[jsonKey] = Json::parse(value.toStdString());
-
-        if (expected.startsWith(QLatin1String("fails"))) {
-            const QString where =
-                expected == QLatin1String("fails") ? record + u'.' + key : expected.mid(6);
-            try {
-                recordReaders().value(record)(json);
-                QFAIL("the read did not fail");
-            } catch (const RecordError& error) {
-                QCOMPARE(error.record() + u'.' + error.field(), where);
-                QVERIFY(QString::fromUtf8(error.what()).startsWith(where + u':'));
-            }
-            return;
-        }
-        const Json written = recordReaders().value(record)(json);
-        QVERIFY2(written.contains(jsonKey), jsonKey.c_str());
-        QCOMPARE(QString::fromStdString(written.at(jsonKey).dump()),
-                 QString::fromStdString(Json::parse(expected.toStdString()).dump()));
+        verifyFieldRow(recordReaders().value(record), minimal(record));
     }
 
     void messageKindErrorsSayWhatIsSupported() {

@@ -172,6 +172,10 @@ Json asObject(const FieldInput& in) {
     return in.json();
 }
 
+QString textOrEmpty(const FieldInput& in) {
+    return in.isMissing() ? QString() : asText(in);
+}
+
 bool lenientBool(const FieldInput& in) {
     return in.raw() && in.raw()->is_boolean() && in.raw()->get<bool>();
 }

@@ -80,6 +80,9 @@ PARLORA_APP_EXPORT QStringList asTextList(const FieldInput& in);
 PARLORA_APP_EXPORT OrderedMap<QString, QString> asTextMap(const FieldInput& in);
 PARLORA_APP_EXPORT Json asObject(const FieldInput& in);
 
+// Absent or null gives the empty text; otherwise a text.
+PARLORA_APP_EXPORT QString textOrEmpty(const FieldInput& in);
+
 // A bool when the value is one; anything else, absent included, gives false.
 PARLORA_APP_EXPORT bool lenientBool(const FieldInput& in);
 // A text when the value is one; anything else, absent included, gives nothing.
