@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "HostPlugins.h"
@@ -13,6 +12,7 @@
 #include "core/platform/PluginRegistry.h"
 #include "core/util/feedback/Feedback.h"
 #include "main/AppEntry.h"
+#include "support/StartupEnvironment.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool near(QColor actual, QColor expected) {
 class TstToastScreenshot : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
+    StartupEnvironment home;
     QQuickView view;
 
     // Waits for the card to stand in place in its colour, then takes the whole window.
@@ -40,16 +40,7 @@ class TstToastScreenshot : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(home.isValid());
-        QFile config(home.filePath("parlora.conf"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[api]\nbase_url=http://127.0.0.1:9\n");
-        config.close();
-        qputenv("PARLORA_CONFIG", home.filePath("parlora.conf").toUtf8());
-        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-        qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
-    }
+    void initTestCase() { QVERIFY(home.isValid()); }
 
     void errorAndSuccessToastsOverTheWindow() {
         Localization::install(QLocale("ru_RU"));
