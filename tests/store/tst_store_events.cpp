@@ -95,6 +95,12 @@ private slots:
         QTest::newRow("checkVisitorsCount")
             << lostChat << Op([](DbService& db) { db.checkVisitorsCount(); })
             << QStringList{"counts 0/0/1 unread 2 visitors 0"};
+        QTest::newRow("records without a key are skipped") << nothing << Op([](DbService& db) {
+            db.createChat(fire::FireChat());
+            db.updateChatData(fire::FireChat());
+            db.createUser(fire::User());
+            db.updateUserData(fire::User());
+        }) << QStringList{};
         QTest::newRow("keys and quick replies are silent") << nothing << Op([](DbService& db) {
             db.createUserKey(1, serving({kMe}));
             db.updateUserKey(1, serving({}));
@@ -118,6 +124,7 @@ private slots:
         op(*s.db);
         QVERIFY(log.lines.isEmpty());  // nothing runs inside the store operation
         QCOMPARE(log.take(), events);
+        QVERIFY(!s.db->chats().contains(QString()) && !s.db->users().contains(QString()));
     }
 
     void updateOnlyOperationsIgnoreUnknownKeys() {

@@ -29,6 +29,15 @@ void setMember(QSet<QString>& set, const QString& key, bool member) {
         set.remove(key);
 }
 
+// The key a user or chat is stored under. A record without one cannot be stored: it is
+// reported and skipped.
+template <class R>
+std::optional<QString> storeKeyOf(const R& record, const char* operation) {
+    if (!record.key())
+        qWarning().noquote() << operation << "skips a" << R::kName << "without a key";
+    return record.key();
+}
+
 QString visitorKeyOf(const fire::Visitor& visitor) {
     return QString::number(visitor.apiVisitorId());
 }
@@ -140,18 +149,20 @@ QString DbService::getPositionName(const QString& userKey, qint64 widgetId) cons
 // ---- store operations ----
 
 void DbService::createUser(const fire::User& user) {
-    const QString key = user.key().value_or(QString());
-    if (m_users.contains(key))
+    const auto key = storeKeyOf(user, "createUser");
+    if (!key || m_users.contains(*key))
         return;
     addUserWithoutEvents(user);
 }
 
 void DbService::updateUserData(const fire::User& user) {
-    const QString key = user.key().value_or(QString());
-    storeUser(key, user);
-    reclassifyAfterUserChange(key);
+    const auto key = storeKeyOf(user, "updateUserData");
+    if (!key)
+        return;
+    storeUser(*key, user);
+    reclassifyAfterUserChange(*key);
     _checkCounts();
-    if (key == operatorKey())
+    if (*key == operatorKey())
         _checkReAuth(user);
     eventBus().fire(ChatUserUpdatedEvent{user});
 }
@@ -164,19 +175,23 @@ void DbService::removeUser(const QString& userKey) {
 }
 
 void DbService::createChat(const fire::FireChat& chat) {
-    const QString key = chat.key().value_or(QString());
-    const bool isNew = !m_chats.contains(key);
-    storeChat(key, chat);
-    _checkChatCount(key, chat, true);
+    const auto key = storeKeyOf(chat, "createChat");
+    if (!key)
+        return;
+    const bool isNew = !m_chats.contains(*key);
+    storeChat(*key, chat);
+    _checkChatCount(*key, chat, true);
     if (isNew)
         eventBus().fire(ChatCreatedEvent{chat});
 }
 
 void DbService::updateChatData(const fire::FireChat& chat) {
-    const QString key = chat.key().value_or(QString());
-    std::optional<fire::FireChat> previous = getChat(key);
-    storeChat(key, chat);
-    _checkChatCount(key, chat, true);
+    const auto key = storeKeyOf(chat, "updateChatData");
+    if (!key)
+        return;
+    std::optional<fire::FireChat> previous = getChat(*key);
+    storeChat(*key, chat);
+    _checkChatCount(*key, chat, true);
     eventBus().fire(ChatUpdatedEvent{chat, std::move(previous), isHistoryStore()});
 }
 
@@ -277,16 +292,21 @@ void DbService::checkVisitorsCount() {
 }
 
 void DbService::addUserWithoutEvents(const fire::User& user) {
-    const QString key = user.key().value_or(QString());
-    storeUser(key, user);
+    const auto key = storeKeyOf(user, "load");
+    if (!key)
+        return;
+    storeUser(*key, user);
     // The chats of this visitor keep their classification until the next pass over them.
-    if (const auto byVisitor = m_chatsByVisitor.constFind(key);
+    if (const auto byVisitor = m_chatsByVisitor.constFind(*key);
         byVisitor != m_chatsByVisitor.cend())
         m_staleChats.unite(*byVisitor);
 }
 
 void DbService::addChatWithoutEvents(const fire::FireChat& chat) {
-    storeChat(chat.key().value_or(QString()), chat);
+    const auto key = storeKeyOf(chat, "load");
+    if (!key)
+        return;
+    storeChat(*key, chat);
     m_fullPassDue = true;
 }
 
