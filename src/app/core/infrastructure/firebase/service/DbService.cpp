@@ -351,7 +351,7 @@ QCoro::Task<> DbService::sendFire(QString chatKey, QString messageKey, Json mess
 
 // ---- backend operations: nothing without a backend ----
 
-QCoro::Task<> DbService::init(CloudApp*, QString) {
+QCoro::Task<> DbService::init(QString) {
     co_return;
 }
 

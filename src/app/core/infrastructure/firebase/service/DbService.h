@@ -26,7 +26,6 @@
 #include "core/util/records/Json.h"
 
 class AbstractTimer;
-class CloudApp;
 class LifeCycleController;
 class AppSession;
 class EventBus;
@@ -121,9 +120,9 @@ public:
                            bool isUpdate = false);
 
     // Backend operations.
-    // Signs in with the token and loads; the database backend reaches its database through the
-    // cloud application, the chat-server backend does not use it.
-    virtual QCoro::Task<> init(CloudApp* cloudApplication, QString token);
+    // Signs in with the token and loads. A backend that needs the cloud application takes the
+    // one made before sign-in (CloudApp::defaultApp()).
+    virtual QCoro::Task<> init(QString token);
     // Stops the waiting timer and forgets the waiting chats; backends add their own teardown.
     virtual QCoro::Task<> destroy();
     virtual QCoro::Task<> sendMessage(QString chatKey, Json message,
