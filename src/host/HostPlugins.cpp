@@ -1,16 +1,40 @@
 #include "HostPlugins.h"
 
+#include <QCoreApplication>
+#include <QQuickView>
+
+#include "core/platform/AppPackageInfo.h"
+#include "core/platform/AppUpdater.h"
 #include "core/platform/CredentialStore.h"
+#include "core/platform/FileSystemPaths.h"
 #include "core/platform/PluginRegistry.h"
 #include "core/platform/PushMessaging.h"
+#include "core/platform/WindowControl.h"
+#include "plugins/AppcastUpdater.h"
 #include "plugins/KeychainCredentialStore.h"
+#include "plugins/LinuxFileSystemPaths.h"
+#include "plugins/LinuxPackageInfo.h"
 #include "plugins/NullPushMessaging.h"
+#include "plugins/QuickWindowControl.h"
 
 std::unique_ptr<PluginRegistry> createHostPlugins(QQuickView& mainWindow) {
     auto plugins = std::make_unique<PluginRegistry>();
+    // The fixed order of the native plug-ins; those that Linux does not have yet are added in
+    // their place as they come.
+    plugins->add<AppUpdater>(
+        QStringLiteral("updater"),
+        std::make_unique<AppcastUpdater>(QCoreApplication::applicationVersion()));
     plugins->add<PushMessaging>(QStringLiteral("push_messaging"),
                                 std::make_unique<NullPushMessaging>());
+    plugins->add<AppPackageInfo>(
+        QStringLiteral("package_info"),
+        std::make_unique<LinuxPackageInfo>(QCoreApplication::applicationVersion(),
+                                           QStringLiteral(PARLORA_BUILD_NUMBER)));
+    plugins->add<FileSystemPaths>(QStringLiteral("path_provider"),
+                                  std::make_unique<LinuxFileSystemPaths>());
     plugins->add<CredentialStore>(QStringLiteral("credential_store"),
                                   std::make_unique<KeychainCredentialStore>());
+    plugins->add<WindowControl>(QStringLiteral("window_manager"),
+                                std::make_unique<QuickWindowControl>(mainWindow));
     return plugins;
 }

@@ -1,0 +1,21 @@
+#include "core/http/ApiResource.h"
+
+#include "core/http/ApiProvider.h"
+
+ApiProvider& ApiResource::api() {
+    if (!m_api)
+        m_api = &ApiProvider::registered();
+    return *m_api;
+}
+
+QCoro::Task<HttpResult> ApiResource::request(HttpRequest request) {
+    co_return co_await api().client().send(std::move(request));
+}
+
+HttpRequest ApiResource::jsonRequest(QByteArray method, QString path, nlohmann::ordered_json body) {
+    HttpRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.json = std::move(body);
+    return request;
+}

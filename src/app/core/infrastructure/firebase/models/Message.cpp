@@ -1,0 +1,54 @@
+#include "core/infrastructure/firebase/models/Message.h"
+
+namespace fire {
+
+MessageType Message::typeFromJson(const FieldInput& in) {
+    if (in.isMissing()) {
+        in.fail(QStringLiteral("A value must be provided. Supported values: ") +
+                supportedValues<MessageType>());
+    }
+    if (!in.json().is_string())
+        return MessageType::text;
+    return enumFromWireName<MessageType>(in.json().get_ref<const std::string&>())
+        .value_or(MessageType::text);
+}
+
+std::optional<MessageSubType> Message::subTypeFromJson(const FieldInput& in) {
+    if (in.isMissing())
+        return std::nullopt;
+    if (in.json().is_string()) {
+        if (const auto value =
+                enumFromWireName<MessageSubType>(in.json().get_ref<const std::string&>()))
+            return value;
+    }
+    in.fail(u'`' + jsonText(in.json()) + QStringLiteral("` is not one of the supported values: ") +
+            supportedValues<MessageSubType>());
+}
+
+std::optional<qint64> Message::sizeFromJson(const FieldInput& in) {
+    if (in.isMissing())
+        return std::nullopt;
+    if (in.json().is_string()) {
+        const auto value = parseInt64(in.json().get_ref<const std::string&>());
+        if (!value)
+            in.failFormat(QStringLiteral("a text of a decimal integer"));
+        return value;
+    }
+    return readers::asInteger(in);
+}
+
+std::optional<OrderedMap<QString, QString>> Message::attributesFromJson(const FieldInput& in) {
+    if (in.isMissing())
+        return std::nullopt;
+    if (!in.json().is_object())
+        in.failKind(QStringLiteral("a map"));
+    OrderedMap<QString, QString> result;
+    for (const auto& [key, value] : in.json().items()) result.insert(textOf(key), jsonText(value));
+    return result;
+}
+
+Message Message::fromSnapshot(const QString& key, const Json& value, const TimeSource& time) {
+    return fromJson(snapshotMap(value, kName, key.toStdString()), time);
+}
+
+}  // namespace fire

@@ -1,0 +1,13 @@
+#include "core/infrastructure/firebase/models/Visitor.h"
+
+namespace fire {
+
+Visitor Visitor::fromSnapshot(const QString& key, const Json& value, const TimeSource& time) {
+    return fromJson(snapshotMap(value, kName, key.toStdString()), time);
+}
+
+QString Visitor::getPhoto(const QString& defaultPhotoPath) const {
+    return data().photo.isEmpty() ? defaultPhotoPath : data().photo;
+}
+
+}  // namespace fire

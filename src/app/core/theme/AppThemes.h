@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+
+#include "core/Export.h"
+
+// The light theme, the only one the application shows. Main.qml puts the colour scheme on the
+// Material style; controls read the rest from here (QML singleton `AppThemes`).
+class PARLORA_APP_EXPORT AppThemes final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    // Colour scheme.
+    Q_PROPERTY(QColor primary MEMBER primary CONSTANT)
+    Q_PROPERTY(QColor secondary MEMBER secondary CONSTANT)
+    Q_PROPERTY(QColor error MEMBER error CONSTANT)
+    // The recurring colours of the controls.
+    Q_PROPERTY(QColor accent MEMBER accent CONSTANT)
+    Q_PROPERTY(QColor text MEMBER text CONSTANT)
+    Q_PROPERTY(QColor grey MEMBER grey CONSTANT)
+    Q_PROPERTY(QColor errorRed MEMBER errorRed CONSTANT)
+    Q_PROPERTY(QColor white MEMBER white CONSTANT)
+    // Page and app bar.
+    Q_PROPERTY(QColor pageBackground MEMBER pageBackground CONSTANT)
+    Q_PROPERTY(QColor appBarBackground MEMBER appBarBackground CONSTANT)
+    Q_PROPERTY(QColor appBarIcon MEMBER appBarIcon CONSTANT)
+    Q_PROPERTY(QColor appBarTitle MEMBER appBarTitle CONSTANT)
+    Q_PROPERTY(int appBarTitleSize MEMBER appBarTitleSize CONSTANT)
+    Q_PROPERTY(int appBarTitleWeight MEMBER appBarTitleWeight CONSTANT)
+    // Raised buttons (flatButtonStyle) and plain buttons.
+    Q_PROPERTY(QColor raisedButtonText MEMBER raisedButtonText CONSTANT)
+    Q_PROPERTY(QColor raisedButtonBackground MEMBER raisedButtonBackground CONSTANT)
+    Q_PROPERTY(int raisedButtonRadius MEMBER raisedButtonRadius CONSTANT)
+    Q_PROPERTY(QColor plainButtonText MEMBER plainButtonText CONSTANT)
+    Q_PROPERTY(int plainButtonRadius MEMBER plainButtonRadius CONSTANT)
+    // Tab bar.
+    Q_PROPERTY(QColor tabLabel MEMBER tabLabel CONSTANT)
+    // Text inputs.
+    Q_PROPERTY(QColor inputFill MEMBER inputFill CONSTANT)
+    Q_PROPERTY(int inputRadius MEMBER inputRadius CONSTANT)
+    Q_PROPERTY(QColor inputBorder MEMBER inputBorder CONSTANT)
+    Q_PROPERTY(QColor inputBorderFocused MEMBER inputBorderFocused CONSTANT)
+    Q_PROPERTY(QColor inputBorderError MEMBER inputBorderError CONSTANT)
+    // Check boxes, radio buttons and switches.
+    Q_PROPERTY(QColor checkFill MEMBER checkFill CONSTANT)
+    Q_PROPERTY(QColor checkMark MEMBER checkMark CONSTANT)
+    Q_PROPERTY(QColor selectedControl MEMBER selectedControl CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    const QColor primary{0x24, 0x26, 0x3F};
+    const QColor secondary{0x03, 0xDA, 0xC6};
+    const QColor error{0xB0, 0x00, 0x20};
+
+    const QColor accent{0x00, 0x7A, 0xFF};
+    const QColor text{0x24, 0x26, 0x3F};
+    const QColor grey{0x8A, 0x8A, 0x8F};
+    const QColor errorRed{0xFC, 0x5C, 0x52};
+    const QColor white{0xFF, 0xFF, 0xFF};
+
+    const QColor pageBackground{0xEC, 0xEF, 0xF4};
+    const QColor appBarBackground{0xF2, 0xF2, 0xF2};
+    const QColor appBarIcon = accent;
+    const QColor appBarTitle = text;
+    const int appBarTitleSize = 20;
+    const int appBarTitleWeight = 500;
+
+    const QColor raisedButtonText = white;
+    const QColor raisedButtonBackground = accent;
+    const int raisedButtonRadius = 6;
+    const QColor plainButtonText = primary;
+    const int plainButtonRadius = 8;
+
+    const QColor tabLabel = text;
+
+    const QColor inputFill = white;
+    const int inputRadius = 8;
+    const QColor inputBorder = grey;
+    const QColor inputBorderFocused = accent;
+    const QColor inputBorderError = errorRed;
+
+    const QColor checkFill = accent;
+    const QColor checkMark = white;
+    const QColor selectedControl = accent;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+// Wire names of the closed enumerations that records carry. Each enumeration specialises
+// EnumTraits with its own name and its values' wire names in declaration order:
+//
+//   template <> struct EnumTraits<ChatStatus> {
+//       static constexpr std::string_view name = "ChatStatus";
+//       static constexpr std::array<std::string_view, 4> wireNames{"work", "lost", ...};
+//   };
+template <class E>
+struct EnumTraits;
+
+template <class E>
+concept WireEnum = std::is_enum_v<E> && requires {
+    EnumTraits<E>::name;
+    EnumTraits<E>::wireNames;
+};
+
+template <WireEnum E>
+QString wireName(E value) {
+    const std::string_view name = EnumTraits<E>::wireNames.at(static_cast<std::size_t>(value));
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+// The text form for logs, such as "ChatStatus.auto_ended".
+template <WireEnum E>
+QString enumText(E value) {
+    const std::string_view type = EnumTraits<E>::name;
+    return QString::fromLatin1(type.data(), qsizetype(type.size())) + u'.' + wireName(value);
+}
+
+// The value whose wire name is exactly `text`, in declaration order.
+template <WireEnum E>
+std::optional<E> enumFromWireName(std::string_view text) {
+    const auto& names = EnumTraits<E>::wireNames;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == text)
+            return static_cast<E>(i);
+    }
+    return std::nullopt;
+}
+
+// The first value whose wire name equals `text` lower-cased; the text is not trimmed.
+template <WireEnum E>
+std::optional<E> enumFromName(QStringView text) {
+    const QString lower = text.toString().toLower();
+    const auto& names = EnumTraits<E>::wireNames;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (lower == QLatin1StringView(names[i].data(), qsizetype(names[i].size())))
+            return static_cast<E>(i);
+    }
+    return std::nullopt;
+}
+
+// The wire names in declaration order joined by ", ".
+template <WireEnum E>
+QString supportedValues() {
+    QString result;
+    for (const std::string_view name : EnumTraits<E>::wireNames) {
+        if (!result.isEmpty())
+            result += u", ";
+        result += QLatin1StringView(name.data(), qsizetype(name.size()));
+    }
+    return result;
+}

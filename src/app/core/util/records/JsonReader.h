@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include "core/Export.h"
+#include "core/time/TimeSource.h"
+#include "core/util/OrderedMap.h"
+#include "core/util/records/EnumTraits.h"
+#include "core/util/records/Json.h"
+#include "core/util/records/RecordError.h"
+
+// The strict JSON reader behind every record: one field's raw value plus where it came from,
+// and the conversions that either give a value or raise RecordError. Nothing here substitutes
+// a default on its own; the defaults and fallbacks are spelt out per field by the records.
+
+// What a reader may need beyond the JSON: the clock for values that fall back to "now".
+struct ReadContext {
+    const TimeSource& time;
+};
+
+class PARLORA_APP_EXPORT FieldInput {
+public:
+    FieldInput(const Json* value, const char* record, const char* field, const ReadContext& context)
+        : m_value(value), m_record(record), m_field(field), m_context(context) {}
+
+    // The raw value, or nullptr when the key is absent.
+    const Json* raw() const { return m_value; }
+    // Absent or null.
+    bool isMissing() const { return !m_value || m_value->is_null(); }
+    const Json& json() const { return *m_value; }
+    const char* record() const { return m_record; }
+    const char* field() const { return m_field; }
+    const ReadContext& context() const { return m_context; }
+
+    // The same place with another value, for the elements of a list or a map.
+    FieldInput with(const Json& value) const { return {&value, m_record, m_field, m_context}; }
+
+    // A value of the wrong kind (a type error).
+    [[noreturn]] void failKind(const QString& expected) const;
+    // A value of the right kind that still says nothing readable (a format error).
+    [[noreturn]] void failFormat(const QString& expected) const;
+    // A failure with a message of its own.
+    [[noreturn]] void fail(const QString& message) const;
+
+private:
+    const Json* m_value;
+    const char* m_record;
+    const char* m_field;
+    const ReadContext& m_context;
+};
+
+// The kind of a JSON value in words, for error messages ("a text", "null", ...).
+PARLORA_APP_EXPORT QString jsonKindName(const Json* value);
+PARLORA_APP_EXPORT QString jsonText(const Json& value);
+PARLORA_APP_EXPORT QString textOf(const std::string& utf8);
+
+// A finite double's integer part, or nothing when it does not fit in 64 bits.
+PARLORA_APP_EXPORT std::optional<qint64> truncateToInt64(double value);
+// A decimal integer with an optional sign and nothing else, or nothing.
+PARLORA_APP_EXPORT std::optional<qint64> parseInt64(std::string_view text);
+
+// A realtime-database child record's value as a map of its own, with "key" set to `key`
+// (replacing any "key" in the value). A value that is no map (a removed record is null) fails.
+PARLORA_APP_EXPORT Json snapshotMap(const Json& value, const char* record, Json key);
+
+namespace readers {
+
+// Conversions of a present, non-null value. Each fails with RecordError on another kind.
+PARLORA_APP_EXPORT qint64 asTruncatedInt(const FieldInput& in);  // any number, fraction cut
+PARLORA_APP_EXPORT qint64 asInteger(const FieldInput& in);       // an integral number only
+PARLORA_APP_EXPORT QString asText(const FieldInput& in);
+PARLORA_APP_EXPORT bool asBool(const FieldInput& in);
+PARLORA_APP_EXPORT QStringList asTextList(const FieldInput& in);
+PARLORA_APP_EXPORT OrderedMap<QString, QString> asTextMap(const FieldInput& in);
+PARLORA_APP_EXPORT Json asObject(const FieldInput& in);
+
+// Absent or null gives the empty text; otherwise a text.
+PARLORA_APP_EXPORT QString textOrEmpty(const FieldInput& in);
+
+// A bool when the value is one; anything else, absent included, gives false.
+PARLORA_APP_EXPORT bool lenientBool(const FieldInput& in);
+// A text when the value is one; anything else, absent included, gives nothing.
+PARLORA_APP_EXPORT std::optional<QString> lenientText(const FieldInput& in);
+
+template <class R>
+R asRecord(const FieldInput& in) {
+    if (!in.json().is_object())
+        in.failKind(QStringLiteral("an object"));
+    return R::fromJson(in.json(), in.context().time);
+}
+
+template <class R>
+QList<R> asRecordList(const FieldInput& in) {
+    if (!in.json().is_array())
+        in.failKind(QStringLiteral("a list of objects"));
+    QList<R> result;
+    result.reserve(qsizetype(in.json().size()));
+    for (const Json& element : in.json()) result.append(asRecord<R>(in.with(element)));
+    return result;
+}
+
+// Absent or null fails; otherwise `Convert`.
+template <auto Convert>
+auto required(const FieldInput& in) {
+    if (in.isMissing())
+        in.failKind(QStringLiteral("a value"));
+    return Convert(in);
+}
+
+// Absent or null gives nothing; otherwise `Convert`.
+template <auto Convert>
+auto optional(const FieldInput& in) -> std::optional<decltype(Convert(in))> {
+    if (in.isMissing())
+        return std::nullopt;
+    return Convert(in);
+}
+
+// Absent or null gives `Default`; otherwise `Convert`.
+template <auto Convert, auto Default>
+auto orDefault(const FieldInput& in) -> decltype(Convert(in)) {
+    if (in.isMissing())
+        return Default;
+    return Convert(in);
+}
+
+// A text names a value of E, case-insensitively, or the read fails; any other value, absent
+// included, gives `Fallback`.
+template <WireEnum E, E Fallback>
+E lenientEnum(const FieldInput& in) {
+    if (!in.raw() || !in.raw()->is_string())
+        return Fallback;
+    const auto value = enumFromName<E>(textOf(in.raw()->template get_ref<const std::string&>()));
+    if (!value)
+        in.failFormat(QStringLiteral("one of: ") + supportedValues<E>());
+    return *value;
+}
+
+}  // namespace readers

@@ -1,0 +1,23 @@
+#include "domains/fcm/resources/FcmApiProvider.h"
+
+namespace {
+
+HttpRequest tokenRequest(QByteArray method, const QString& token) {
+    HttpRequest request;
+    request.method = std::move(method);
+    request.path = QStringLiteral("/chat/client/gcm");
+    request.json = nlohmann::ordered_json{{"token", token.toStdString()}};
+    return request;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<HttpAnswer>> FcmApiProvider::create(QString token) {
+    HttpRequest create = tokenRequest(QByteArrayLiteral("POST"), token);
+    co_return (co_await request(std::move(create))).answer;
+}
+
+QCoro::Task<std::optional<HttpAnswer>> FcmApiProvider::remove(QString token) {
+    HttpRequest remove = tokenRequest(QByteArrayLiteral("DELETE"), token);
+    co_return (co_await request(std::move(remove))).answer;
+}

@@ -1,0 +1,16 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Parlora
+
+// Stands in until this screen is built: shows the route it was entered with.
+Page {
+    objectName: "DHomePage"
+
+    background: null
+
+    Label {
+        anchors.centerIn: parent
+        text: Navigator.currentRoute
+        color: AppThemes.grey
+    }
+}

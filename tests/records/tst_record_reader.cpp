@@ -1,0 +1,214 @@
+#include <QTest>
+
+#include "core/infrastructure/firebase/models/Enums.h"
+#include "core/util/OrderedMap.h"
+#include "core/util/records/DateTimeText.h"
+#include "core/util/records/JsonReader.h"
+#include "core/util/records/ModelHelpers.h"
+
+namespace {
+
+// Runs `read` on the JSON text `value` ("<absent>" for a missing key) as the field "f" of a
+// record "R"; gives the result written as JSON, or "fails" when the read raises RecordError.
+template <class Read>
+QString readAs(const QString& value, Read read) {
+    const bool absent = value == QLatin1String("<absent>");
+    const Json json = absent ? Json() : Json::parse(value.toStdString());
+    const ReadContext context{TimeSource::system()};
+    try {
+        const auto result = read(FieldInput(absent ? nullptr : &json, "R", "f", context));
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(result)>, std::optional<qint64>>)
+            return result ? QString::number(*result) : QStringLiteral("null");
+        else
+            return QString::number(result);
+    } catch (const RecordError& error) {
+        if (error.record() != QLatin1String("R") || error.field() != QLatin1String("f"))
+            return QStringLiteral("misplaced error");
+        return QStringLiteral("fails");
+    }
+}
+
+}  // namespace
+
+class TestRecordReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // Local-time expectations below are written for Moscow (UTC+3, no daylight saving).
+        QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Moscow"));
+    }
+
+    void orderedMapKeepsInsertionOrder_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("small, scanned") << 4;
+        QTest::newRow("large, indexed") << 40;
+    }
+    void orderedMapKeepsInsertionOrder() {
+        QFETCH(int, size);
+        OrderedMap<QString, int> map;
+        QStringList expected;
+        for (int i = size; i > 0; --i) {
+            map.insert(QString::number(i), i);
+            expected.append(QString::number(i));
+        }
+        QCOMPARE(map.keys(), expected);
+
+        // Replacing keeps the position.
+        map.insert(QStringLiteral("2"), 200);
+        QCOMPARE(map.keys(), expected);
+        QCOMPARE(map.value(QStringLiteral("2")), 200);
+
+        // Removing and adding again moves the key to the end; lookups stay right.
+        QVERIFY(map.remove(QString::number(size)));
+        QVERIFY(!map.remove(QString::number(size)));
+        map.insert(QString::number(size), -1);
+        expected.removeFirst();
+        expected.append(QString::number(size));
+        QCOMPARE(map.keys(), expected);
+        for (qsizetype i = 0; i < expected.size(); ++i) QCOMPARE(map.indexOf(expected.at(i)), i);
+        QVERIFY(!map.contains(QStringLiteral("missing")));
+        QCOMPARE(map.find(QStringLiteral("missing")), nullptr);
+    }
+
+    void orderedMapEqualityIgnoresOrder() {
+        const OrderedMap<QString, int> ab{{"a", 1}, {"b", 2}};
+        const OrderedMap<QString, int> ba{{"b", 2}, {"a", 1}};
+        QVERIFY(ab == ba);
+        QVERIFY(!(ab == OrderedMap<QString, int>{{"a", 1}, {"b", 3}}));
+        QVERIFY(!(ab == OrderedMap<QString, int>{{"a", 1}}));
+    }
+
+    void truncation_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fraction cut") << 5.9 << "5";
+        QTest::newRow("toward zero") << -5.9 << "-5";
+        QTest::newRow("milliseconds") << 1700000000000.7 << "1700000000000";
+        QTest::newRow("lowest") << -9223372036854775808.0 << "-9223372036854775808";
+        QTest::newRow("2^63") << 9223372036854775808.0 << "none";
+        QTest::newRow("huge") << 1e300 << "none";
+        QTest::newRow("huge negative") << -1e19 << "none";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "none";
+    }
+    void truncation() {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        const auto result = truncateToInt64(value);
+        QCOMPARE(result ? QString::number(*result) : QStringLiteral("none"), expected);
+    }
+
+    void dateTimeTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("expected");  // -1: not a date-time
+        QTest::newRow("date only, local") << "2024-03-01" << qint64(1709240400000);
+        QTest::newRow("local time") << "2024-03-01T10:20:30" << qint64(1709277630000);
+        QTest::newRow("blank for T, Z") << "2024-03-01 10:20:30Z" << qint64(1709288430000);
+        QTest::newRow("fraction cut, offset")
+            << "2024-03-01T10:20:30.1239+02:00" << qint64(1709281230123);
+        QTest::newRow("basic form") << "20240301T102030Z" << qint64(1709288430000);
+        QTest::newRow("offset without colon")
+            << "2024-03-01T10:20:30+0530" << qint64(1709268630000);
+        QTest::newRow("minutes only") << "2024-03-01T10:20" << qint64(1709277600000);
+        QTest::newRow("server form") << "2023-11-14 22:13:20.000000Z" << qint64(1700000000000);
+        QTest::newRow("before the epoch rounds earlier")
+            << "1969-12-31T23:59:59.9999Z" << qint64(-1);
+        QTest::newRow("no such day") << "2024-02-30" << qint64(-2);
+        QTest::newRow("hour 25") << "2024-03-01T25:00" << qint64(-2);
+        QTest::newRow("dangling T") << "2024-03-01T" << qint64(-2);
+        QTest::newRow("words") << "yesterday" << qint64(-2);
+        QTest::newRow("empty") << "" << qint64(-2);
+        QTest::newRow("trailing text") << "2024-03-01T10:20:30Zx" << qint64(-2);
+    }
+    void dateTimeTexts() {
+        QFETCH(QString, text);
+        QFETCH(qint64, expected);
+        const auto result = parseDateTimeMs(text.toStdString());
+        if (expected == -2)
+            QVERIFY(!result);
+        else
+            QCOMPARE(result, std::optional<qint64>(expected));
+    }
+
+    void intReaders_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("asInt");
+        QTest::addColumn<QString>("asNullable");
+        QTest::newRow("empty text") << R"("")"
+                                    << "0"
+                                    << "null";
+        QTest::newRow("text 42") << R"("42")"
+                                 << "42"
+                                 << "42";
+        QTest::newRow("number 42") << "42"
+                                   << "42"
+                                   << "42";
+        QTest::newRow("negative text") << R"("-7")"
+                                       << "-7"
+                                       << "-7";
+        QTest::newRow("text 4.2") << R"("4.2")"
+                                  << "fails"
+                                  << "fails";
+        QTest::newRow("text abc") << R"("abc")"
+                                  << "fails"
+                                  << "fails";
+        QTest::newRow("number 4.2") << "4.2"
+                                    << "fails"
+                                    << "fails";
+        QTest::newRow("null") << "null"
+                              << "fails"
+                              << "null";
+        QTest::newRow("absent") << "<absent>"
+                                << "fails"
+                                << "null";
+        QTest::newRow("bool") << "true"
+                              << "fails"
+                              << "fails";
+        QTest::newRow("beyond 64 bits") << "18446744073709551615"
+                                        << "fails"
+                                        << "fails";
+        QTest::newRow("text beyond 64 bits") << R"("9223372036854775808")"
+                                             << "fails"
+                                             << "fails";
+    }
+    void intReaders() {
+        QFETCH(QString, value);
+        QFETCH(QString, asInt);
+        QFETCH(QString, asNullable);
+        QCOMPARE(readAs(value, intFromJson), asInt);
+        QCOMPARE(readAs(value, intNullableFromJson), asNullable);
+    }
+
+    void nameMatchers() {
+        QCOMPARE(ChatStatusToEnum("Lost"), std::optional(ChatStatus::lost));
+        QCOMPARE(ChatStatusToEnum("WORK"), std::optional(ChatStatus::work));
+        QCOMPARE(ChatStatusToEnum(" work"), std::nullopt);  // not trimmed
+        QCOMPARE(ChatStatusToEnum("auto-ended"), std::nullopt);
+        QCOMPARE(MessageTypeToEnum("IMAGE"), MessageType::image);
+        QCOMPARE(MessageTypeToEnum("video"), MessageType::text);
+        QCOMPARE(UserRoleToEnum("Operator"), std::optional(UserRole::operator_));
+        QCOMPARE(FastMessageTypeToEnum("USER"), std::optional(FastMessageType::user));
+        QCOMPARE(MessageStatusToEnum("Delivered"), std::optional(MessageStatus::delivered));
+    }
+
+    void wireNamesRoundTrip() {
+        const auto check = [](auto last) {
+            using E = decltype(last);
+            for (int i = 0; i <= int(last); ++i)
+                QCOMPARE(enumFromWireName<E>(wireName(E(i)).toStdString()), std::optional(E(i)));
+        };
+        check(ChatStatus::auto_ended);
+        check(MessageType::crm);
+        check(MessageSubType::text);
+        check(MessageStatus::read);
+        check(UserRole::visitor);
+        check(FastMessageType::user);
+        QCOMPARE(enumText(ChatStatus::auto_ended), QStringLiteral("ChatStatus.auto_ended"));
+        QCOMPARE(enumText(UserRole::operator_), QStringLiteral("UserRole.operator"));
+        QCOMPARE(supportedValues<MessageType>(),
+                 QStringLiteral("text, joined, left, invitation, file, image, audio, system, crm"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordReader)
+#include "tst_record_reader.moc"

@@ -1,0 +1,301 @@
+#include <QtTest>
+
+#include <functional>
+
+#include "core/http/ApiProvider.h"
+#include "core/http/DataResponse.h"
+#include "core/http/NodeApiProvider.h"
+#include "domains/fast_message/resources/FastMessageRepository.h"
+#include "domains/fcm/resources/FcmRepository.h"
+#include "domains/user/resources/UserRepository.h"
+#include "support/FakeHttpServer.h"
+#include "support/TaskProbe.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// What a caller can see of a DataResponse, comparable across data types.
+struct Outcome {
+    Status status = Status::Error;
+    std::optional<QString> message;
+    std::optional<EntityErrorResponse> entityError;
+    QString data;
+};
+
+template <class T>
+Outcome outcomeOf(const DataResponse<T>& response) {
+    Outcome outcome{response.status, response.message, response.entityError,
+                    QStringLiteral("null")};
+    if (response.data)
+        outcome.data = data_response_detail::textOf(*response.data);
+    return outcome;
+}
+
+// The clients a call may go out on: the REST API's and the chat server's.
+struct Clients {
+    ApiProvider* api;
+    NodeApiProvider* node;
+};
+
+using Run = std::function<QCoro::Task<Outcome>(Clients)>;
+
+template <class Repository, class T, class... Args>
+Run callOf(QCoro::Task<DataResponse<T>> (Repository::*method)(Args...),
+           std::decay_t<Args>... args) {
+    return [=](Clients clients) -> QCoro::Task<Outcome> {
+        Repository repository = [&] {
+            if constexpr (std::is_same_v<Repository, UserRepository>)
+                return UserRepository(
+                    UserApiProvider([node = clients.node]() -> NodeApiProvider& { return *node; }));
+            else
+                return Repository(clients.api);
+        }();
+        co_return outcomeOf(co_await (repository.*method)(args...));
+    };
+}
+
+// How a call turns answers into outcomes, from the table of the calls' rules.
+enum class Kind {
+    // Success on 200; every error "Error"; 422 not read.
+    Plain,
+    // Success on 200; 422 read; errors carry the status text.
+    StatusText,
+    // As StatusText, and 201 is a success too.
+    Created,
+    // As Plain, but an error carries the JSON body's "message".
+    BodyMessage,
+};
+
+struct Call {
+    QByteArray method;
+    QByteArray path;
+    Kind kind;
+    Run run;
+    // The body of a successful answer, and the data the caller then gets.
+    json successBody;
+    QString successData;
+    // Whether a text body to a success status is still a success (the call reads no body).
+    bool readsBody;
+};
+
+const QHash<QString, Call>& calls() {
+    static const QHash<QString, Call> table = {
+        {QStringLiteral("fcm.createToken"),
+         {"POST", "/api/chat/client/gcm", Kind::StatusText,
+          callOf(&FcmRepository::createToken, QStringLiteral("push")), json::object(),
+          QStringLiteral("true"), false}},
+        {QStringLiteral("fcm.deleteToken"),
+         {"DELETE", "/api/chat/client/gcm", Kind::StatusText,
+          callOf(&FcmRepository::deleteToken, QStringLiteral("push")), json::object(),
+          QStringLiteral("true"), false}},
+        {QStringLiteral("user.setOnline"),
+         {"GET", "/operator/setOnline", Kind::Plain,
+          callOf(&UserRepository::setOnline, QStringLiteral("op"), qint64(2), qint64(3)),
+          json{{"online", true}}, QStringLiteral("{\"online\":true}"), true}},
+        {QStringLiteral("fastMessage.create"),
+         {"POST", "/api/chat/client/fast_message", Kind::Created,
+          callOf(&FastMessageRepository::create,
+                 api::FastMessage(api::FastMessageData{{}, 4, {}, 9, 0, QStringLiteral("Hi")})),
+          json{{"id", 77},
+               {"site_id", 4},
+               {"user_id", nullptr},
+               {"account_id", 9},
+               {"type", 0},
+               {"message", "Hi"}},
+          QStringLiteral("FastMessage(id: 77, siteId: 4, userId: null, accountId: 9, type: 0, "
+                         "message: Hi)"),
+          true}},
+        {QStringLiteral("fastMessage.update"),
+         {"PUT", "/api/chat/client/fast_message/77", Kind::StatusText,
+          callOf(&FastMessageRepository::update, qint64(77), QStringLiteral("Hello")),
+          json::object(), QStringLiteral("true"), false}},
+        {QStringLiteral("fastMessage.remove"),
+         {"DELETE", "/api/chat/client/fast_message/77", Kind::StatusText,
+          callOf(&FastMessageRepository::remove, qint64(77)), json::object(),
+          QStringLiteral("true"), false}},
+    };
+    return table;
+}
+
+const json kErrorBody = {{"message", "boom"}, {"errors", {{"email", {"wrong"}}}}};
+const QByteArray kTextBody = "<html>oops</html>";
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Status)
+
+class RepositoryOutcomesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_server = std::make_unique<FakeHttpServer>();
+        QVERIFY(m_server->listen());
+        m_api = std::make_unique<ApiProvider>(m_server->baseUrl());
+        HttpClientOptions node;
+        node.baseUrl = m_server->baseUrl();
+        m_node = std::make_unique<NodeApiProvider>(node);
+    }
+
+    Clients clients() { return {m_api.get(), m_node.get()}; }
+
+    void outcomes_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("textBody");
+        // Expected; `fails` means the call itself fails (the reader rejects the body).
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<Status>("outcome");
+        QTest::addColumn<QString>("message");  // "null" for none
+        QTest::addColumn<QString>("data");
+
+        const QString none = QStringLiteral("null");
+        for (auto it = calls().begin(); it != calls().end(); ++it) {
+            const Call& call = it.value();
+            for (const int status : {200, 201, 204, 401, 422, 500}) {
+                for (const bool text : {false, true}) {
+                    if (status == 204 && text)
+                        continue;  // a 204 carries no body
+                    const bool success =
+                        status == 200 || (status == 201 && call.kind == Kind::Created);
+                    const QByteArray name = it.key().toUtf8() + ' ' + QByteArray::number(status) +
+                                            (text ? " text" : " json");
+                    auto row = [&](bool fails, Status outcome, QString message, QString data) {
+                        QTest::newRow(name.constData())
+                            << it.key() << status << text << fails << outcome << message << data;
+                    };
+                    const bool statusText =
+                        call.kind == Kind::StatusText || call.kind == Kind::Created;
+                    if (success) {
+                        if (text && call.readsBody)
+                            row(true, Status::Error, none, none);
+                        else
+                            row(false, Status::Success, none, call.successData);
+                    } else if (status == 422 && statusText) {
+                        row(false, Status::EntityError, none,
+                            text ? QStringLiteral("EntityErrorResponse(errors: null)")
+                                 : QStringLiteral("EntityErrorResponse(errors: {email: [wrong]})"));
+                    } else if (statusText) {
+                        row(false, Status::Error,
+                            QString::fromLatin1(ScriptedAnswer::standardReason(status)), none);
+                    } else if (call.kind == Kind::BodyMessage && !text && status != 204) {
+                        row(false, Status::Error, QStringLiteral("boom"), none);
+                    } else {
+                        row(false, Status::Error, QStringLiteral("Error"), none);
+                    }
+                }
+            }
+        }
+    }
+
+    void outcomes() {
+        QFETCH(QString, call);
+        QFETCH(int, status);
+        QFETCH(bool, textBody);
+        QFETCH(bool, fails);
+        QFETCH(Status, outcome);
+        QFETCH(QString, message);
+        QFETCH(QString, data);
+
+        const Call& subject = calls()[call];
+        const bool success = status == 200 || status == 201;
+        ScriptedAnswer answer =
+            textBody ? ScriptedAnswer::text(status, kTextBody)
+                     : ScriptedAnswer::json(status, success ? subject.successBody : kErrorBody);
+        if (status == 204)
+            answer.body.clear();
+        m_server->on(subject.method, subject.path, answer);
+
+        auto result = probe(subject.run(clients()));
+        QTRY_VERIFY(result->done);
+        QCOMPARE(m_server->requests().size(), 1);
+        if (fails) {
+            QVERIFY2(result->error, "the call should fail on a body its reader rejects");
+            return;
+        }
+        QVERIFY2(!result->error, qPrintable(result->errorText()));
+        QCOMPARE(toString(result->value->status), toString(outcome));
+        QCOMPARE(result->value->message.value_or(QStringLiteral("null")), message);
+        const QString seen = result->value->entityError ? result->value->entityError->toString()
+                                                        : result->value->data;
+        QCOMPARE(seen, data);
+    }
+
+    void noAnswerIsAConnectivityError() {
+        ApiProvider unreachable(FakeHttpServer::refusingUrl());
+        HttpClientOptions nowhere;
+        nowhere.baseUrl = FakeHttpServer::refusingUrl();
+        NodeApiProvider unreachableNode(nowhere);
+        for (auto it = calls().begin(); it != calls().end(); ++it) {
+            auto result = probe(it->run({&unreachable, &unreachableNode}));
+            QTRY_VERIFY(result->done);
+            QVERIFY2(!result->error, qPrintable(result->errorText()));
+            QCOMPARE(toString(result->value->status), toString(Status::ConnectivityError));
+            QVERIFY(!result->value->message);
+            QCOMPARE(result->value->data, QStringLiteral("null"));
+        }
+    }
+
+    void deleteTokenCarriesTheTokenInTheBody() {
+        m_server->on("DELETE", "/api/chat/client/gcm", ScriptedAnswer::json(200, {}));
+        m_api->setToken(QStringLiteral("bearer"));
+        auto result = probe(FcmRepository(m_api.get()).deleteToken(QStringLiteral("push-1")));
+        QTRY_VERIFY(result->done);
+        const RecordedRequest& request = m_server->requests().first();
+        QCOMPARE(request.method, QByteArray("DELETE"));
+        QCOMPARE(request.target, QByteArray("/api/chat/client/gcm"));
+        QCOMPARE(request.json(), json({{"token", "push-1"}}));
+        QCOMPARE(request.header("authorization"), QByteArray("Bearer bearer"));
+    }
+
+    void setOnlineGoesToTheChatServerWithoutToken() {
+        m_server->on("GET", "/operator/setOnline", ScriptedAnswer::json(401, {}));
+        m_api->setToken(QStringLiteral("bearer"));
+        QSignalSpy unauthorized(m_api.get(), &ApiProvider::unauthorized);
+        QTest::ignoreMessage(
+            QtInfoMsg, QRegularExpression(QStringLiteral(
+                           "^setOnline \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")));
+        auto result = probe(callOf(&UserRepository::setOnline, QStringLiteral("k ё"), qint64(12),
+                                   qint64(345))(clients()));
+        QTRY_VERIFY(result->done);
+        const RecordedRequest& request = m_server->requests().first();
+        QCOMPARE(request.target,
+                 QByteArray("/operator/setOnline?key=k+%D1%91&serviceId=12&accountId=345"));
+        QVERIFY(!request.hasHeader("authorization"));
+        QCOMPARE(toString(result->value->status), toString(Status::Error));
+        QCOMPARE(unauthorized.size(), 0);
+    }
+
+    void quickReplyBodiesAndPaths() {
+        m_server->setFallback(
+            ScriptedAnswer::json(200, {{"id", 5}, {"type", 1}, {"message", "x"}}));
+        const api::FastMessage fresh(api::FastMessageData{{}, {}, 8, 9, 1, QStringLiteral("Hi")});
+        auto created = probe(FastMessageRepository(m_api.get()).create(fresh));
+        QTRY_VERIFY(created->done);
+        auto updated = probe(FastMessageRepository(m_api.get()).update(5, QStringLiteral("Yo")));
+        QTRY_VERIFY(updated->done);
+        auto removed = probe(FastMessageRepository(m_api.get()).remove(5));
+        QTRY_VERIFY(removed->done);
+
+        const auto& requests = m_server->requests();
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests[0].json().dump(),
+                 std::string("{\"id\":null,\"site_id\":null,\"user_id\":8,\"account_id\":9,"
+                             "\"type\":1,\"message\":\"Hi\"}"));
+        QCOMPARE(requests[1].method + ' ' + requests[1].target,
+                 QByteArray("PUT /api/chat/client/fast_message/5"));
+        QCOMPARE(requests[1].json(), json({{"message", "Yo"}}));
+        QCOMPARE(requests[2].method + ' ' + requests[2].target,
+                 QByteArray("DELETE /api/chat/client/fast_message/5"));
+        QVERIFY(requests[2].body.isEmpty());
+    }
+
+private:
+    std::unique_ptr<FakeHttpServer> m_server;
+    std::unique_ptr<ApiProvider> m_api;
+    std::unique_ptr<NodeApiProvider> m_node;
+};
+
+QTEST_GUILESS_MAIN(RepositoryOutcomesTest)
+#include "tst_repository_outcomes.moc"

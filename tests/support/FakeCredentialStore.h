@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include "core/platform/CredentialStore.h"
+
+// An in-memory credential store. `available = false` makes it behave like a desktop without
+// a keyring: every call answers Unavailable and nothing is kept.
+class FakeCredentialStore final : public CredentialStore {
+public:
+    QMap<QString, QString> values;
+    bool available = true;
+    int writes = 0;
+    int removals = 0;
+
+    QCoro::Task<Result> read(QString key) override {
+        if (!available)
+            co_return Result{Status::Unavailable, {}, QStringLiteral("no keyring")};
+        if (!values.contains(key))
+            co_return Result{Status::NotFound, {}, {}};
+        co_return Result{Status::Ok, values.value(key), {}};
+    }
+    QCoro::Task<Result> write(QString key, QString value) override {
+        ++writes;
+        if (!available)
+            co_return Result{Status::Unavailable, {}, QStringLiteral("no keyring")};
+        values.insert(key, value);
+        co_return Result{Status::Ok, {}, {}};
+    }
+    QCoro::Task<Result> remove(QString key) override {
+        ++removals;
+        if (!available)
+            co_return Result{Status::Unavailable, {}, QStringLiteral("no keyring")};
+        values.remove(key);
+        co_return Result{Status::Ok, {}, {}};
+    }
+};

@@ -1,0 +1,60 @@
+'use strict';
+// Starts the whole stand-in: the REST API, the chat server and the control interface, each on
+// its own port (0 lets the system choose a free one).
+const http = require('http');
+const { State } = require('./state');
+const { Recorder } = require('./recorder');
+const { createRestHandler } = require('./rest');
+const { createChatServer } = require('./chat-server');
+const { createControlHandler } = require('./control');
+const { VisitorSim } = require('./visitor-sim');
+
+function listen(server, port, host) {
+    return new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.listen(port, host, () => {
+            server.off('error', reject);
+            resolve(server.address().port);
+        });
+    });
+}
+
+async function startDevService({ host = '127.0.0.1', apiPort = 0, chatPort = 0, controlPort = 0, visitorIntervalMs = 0 } = {}) {
+    const recorder = new Recorder();
+    const control = { fail401: false };
+    let chat;
+    const state = new State({ onEvent: (name, payload, room) => chat && chat.emit(name, payload, room) });
+    const urls = {};
+
+    const apiServer = http.createServer();
+    const chatServer = http.createServer();
+    const controlServer = http.createServer();
+
+    apiServer.on('request', createRestHandler({ state, recorder, control, chatServerUrl: () => urls.chat }));
+    chat = createChatServer({ httpServer: chatServer, state, recorder });
+    const visitorSim = new VisitorSim({ state, intervalMs: visitorIntervalMs });
+    controlServer.on('request', createControlHandler({ state, recorder, control, chat, visitorSim }));
+
+    const ports = {
+        api: await listen(apiServer, apiPort, host),
+        chat: await listen(chatServer, chatPort, host),
+        control: await listen(controlServer, controlPort, host),
+    };
+    urls.api = `http://${host}:${ports.api}`;
+    urls.chat = `http://${host}:${ports.chat}`;
+    urls.control = `http://${host}:${ports.control}`;
+    visitorSim.start();
+
+    async function close() {
+        visitorSim.stop();
+        await new Promise((resolve) => chat.io.close(() => resolve()));
+        for (const server of [apiServer, chatServer, controlServer]) {
+            server.closeAllConnections();
+            await new Promise((resolve) => server.close(() => resolve()));
+        }
+    }
+
+    return { ports, urls, state, recorder, control, close };
+}
+
+module.exports = { startDevService };
