@@ -8,16 +8,16 @@
 #include "core/infrastructure/socketio/SocketIoClient.h"
 #include "core/registry/Registry.h"
 #include "core/util/event_storage/EventStorage.h"
-#include "domains/app/AppData.h"
+#include "domains/app/models/AppData.h"
 #include "domains/chat/events/ChatCountsUpdatedEvent.h"
 #include "domains/chat/events/ChatCreatedEvent.h"
 #include "domains/chat/events/ChatReconnectEvent.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
 #include "domains/chat/events/ChatUserUpdatedEvent.h"
+#include "support/ChatServerAppData.h"
 #include "support/ChatServerPeer.h"
 #include "support/FakeAppSession.h"
 #include "support/TaskProbe.h"
-#include "support/ChatServerAppData.h"
 #include "support/VirtualTime.h"
 
 using Operation = std::function<QCoro::Task<>(ChatServerService&)>;
@@ -25,7 +25,8 @@ Q_DECLARE_METATYPE(Operation)
 
 namespace {
 
-const QString kFixtures = QStringLiteral(PARLORA_SOURCE_DIR "/tests/peers/fixtures/chat-server.json");
+const QString kFixtures =
+    QStringLiteral(PARLORA_SOURCE_DIR "/tests/peers/fixtures/chat-server.json");
 
 class RecordingReporter final : public CrashReporter {
 public:
@@ -68,7 +69,8 @@ class TstChatServerService : public QObject {
             started = peer.start();
             session.data = chatServerAppData(peer.url(), QStringLiteral("op1"), visitorsEnabled);
             service = std::make_unique<ChatServerService>(session, time);
-            events.on<ChatReconnectEvent>([this](const ChatReconnectEvent&) { log << "reconnect"; });
+            events.on<ChatReconnectEvent>(
+                [this](const ChatReconnectEvent&) { log << "reconnect"; });
             events.on<ChatUserUpdatedEvent>([this](const ChatUserUpdatedEvent& e) {
                 log << "user " + e.user.key().value_or(QString());
             });
@@ -104,19 +106,17 @@ class TstChatServerService : public QObject {
             time.advance(5000);
             return QTest::qWaitFor([&] { return reconnected.count() > 0; }, 10000);
         }
-
     };
 
 private slots:
     void firstConnectLoadsEverythingAndFiresNothing() {
         Harness h;
         QVERIFY(h.init());
-        QCOMPARE(requests(h.peer), (QStringList{"40", R"(42["operator/getAllUsers"])",
-                                                R"(42["operator/getAllUserKeys"])",
-                                                R"(42["operator/getQuickAnswers"])",
-                                                R"(42["operator/getAllChats"])",
-                                                R"(42["operator/getAllVisitorsKeys"])",
-                                                R"(42["operator/getAllVisitors"])"}));
+        QCOMPARE(requests(h.peer),
+                 (QStringList{
+                     "40", R"(42["operator/getAllUsers"])", R"(42["operator/getAllUserKeys"])",
+                     R"(42["operator/getQuickAnswers"])", R"(42["operator/getAllChats"])",
+                     R"(42["operator/getAllVisitorsKeys"])", R"(42["operator/getAllVisitors"])"}));
         QCOMPARE(h.peer.command("connections")[0]["authorization"].get<std::string>(),
                  std::string("test-token"));
         QCOMPARE(h.service->users().keys(), (QList<QString>{"op1", "op2", "v1", "v2"}));
@@ -173,8 +173,10 @@ private slots:
         QCOMPARE(h.service->getChat("c2")->unreadCount(), 4ll);
 
         const QStringList sent = requests(h.peer);
-        QCOMPARE(sent.mid(0, 2), (QStringList{"40", R"(42["operator/joinChatChannel",{"chatKey":"c1"}])"}));
-        QVERIFY(sent.indexOf(R"(42["operator/getChatMessages",{"chatKey":"c1","lastMessageId":"2"}])") > 1);
+        QCOMPARE(sent.mid(0, 2),
+                 (QStringList{"40", R"(42["operator/joinChatChannel",{"chatKey":"c1"}])"}));
+        QVERIFY(sent.indexOf(
+                    R"(42["operator/getChatMessages",{"chatKey":"c1","lastMessageId":"2"}])") > 1);
         QVERIFY(!sent.join(' ').contains("getAllUserKeys"));
         QVERIFY(!sent.join(' ').contains("getQuickAnswers"));
         QVERIFY(sent.contains(R"(42["operator/getAllVisitors"])"));
@@ -195,7 +197,8 @@ private slots:
         QList<fire::Message> shown;
         probe(h.service->onChatMessageCreated("c1", [&](const fire::Message& m) { shown << m; }));
 
-        auto sent = probe(h.service->sendMessage("c1", Json::parse(R"({"text":"hello","type":"text"})")));
+        auto sent =
+            probe(h.service->sendMessage("c1", Json::parse(R"({"text":"hello","type":"text"})")));
         // Shown before the server has seen it.
         QCOMPARE(shown.size(), 1);
         QVERIFY(!shown[0].id());
@@ -209,10 +212,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 5000);
         QCOMPARE(shown[1].key(), std::optional<QString>(key));
         QVERIFY(shown[1].id().has_value());
-        QCOMPARE(requests(h.peer).last(),
-                 QStringLiteral(R"(42["operator/message",{"chatKey":"c1","data":{"text":"hello","type":"text","sender":"op1","status":"sent","key":"%1","sentAt":%2}}])")
-                     .arg(key)
-                     .arg(h.time.nowMs()));
+        QCOMPARE(
+            requests(h.peer).last(),
+            QStringLiteral(
+                R"(42["operator/message",{"chatKey":"c1","data":{"text":"hello","type":"text","sender":"op1","status":"sent","key":"%1","sentAt":%2}}])")
+                .arg(key)
+                .arg(h.time.nowMs()));
     }
 
     void requestsOnTheWire_data() {
@@ -223,23 +228,36 @@ private slots:
         QTest::newRow("updateChat") << Op([](ChatServerService& s) {
             return s.updateChat("k", Json::parse(R"({"status":"ended"})"));
         }) << QStringList{R"(42["operator/updateChat",{"chatKey":"k","data":{"status":"ended"}}])"};
-        QTest::newRow("updateMessage") << Op([](ChatServerService& s) {
-            return s.updateMessage("k", "m", Json::parse(R"({"text":"x"})"));
-        }) << QStringList{R"(42["operator/updateMessage",{"chatKey":"k","messageKey":"m","data":{"text":"x"}}])"};
-        QTest::newRow("edit") << Op([](ChatServerService& s) {
-            return s.sendMessage("k", Json::parse(R"({"text":"y","type":"text"})"), QStringLiteral("m1"));
-        }) << QStringList{R"(42["operator/updateMessage",{"chatKey":"k","messageKey":"m1","data":{"text":"y","type":"text","sender":"op1","status":"sent"}}])"};
-        QTest::newRow("connectOperator") << Op([](ChatServerService& s) {
-            return s.connectOperator("k", "op1", {});
-        }) << QStringList{R"(42["operator/connectToChat",{"chatKey":"k","userKey":"op1"}])",
-                          R"(42["operator/message",{"chatKey":"k","data":{"type":"joined","sender":"op1","status":"sent","key":"*","sentAt":*}}])"};
-        QTest::newRow("disconnectOperator") << Op([](ChatServerService& s) {
-            return s.disconnectOperator("k", "op1", {"op1"});
-        }) << QStringList{R"(42["operator/disconnectFromChat",{"chatKey":"k","userKey":"op1"}])",
-                          R"(42["operator/message",{"chatKey":"k","data":{"type":"left","sender":"op1","status":"sent","key":"*","sentAt":*}}])"};
-        QTest::newRow("robot") << Op([](ChatServerService& s) {
-            return s.sendMessageRobot("c1", Json::parse(R"({"subType":"text","text":"closed"})"));
-        }) << QStringList{R"(42["operator/message",{"chatKey":"c1","data":{"subType":"text","text":"closed","type":"system","sender":"r1","status":"sent","key":"*","sentAt":*}}])"};
+        QTest::newRow("updateMessage")
+            << Op([](ChatServerService& s) {
+                   return s.updateMessage("k", "m", Json::parse(R"({"text":"x"})"));
+               })
+            << QStringList{
+                   R"(42["operator/updateMessage",{"chatKey":"k","messageKey":"m","data":{"text":"x"}}])"};
+        QTest::newRow("edit")
+            << Op([](ChatServerService& s) {
+                   return s.sendMessage("k", Json::parse(R"({"text":"y","type":"text"})"),
+                                        QStringLiteral("m1"));
+               })
+            << QStringList{
+                   R"(42["operator/updateMessage",{"chatKey":"k","messageKey":"m1","data":{"text":"y","type":"text","sender":"op1","status":"sent"}}])"};
+        QTest::newRow("connectOperator")
+            << Op([](ChatServerService& s) { return s.connectOperator("k", "op1", {}); })
+            << QStringList{
+                   R"(42["operator/connectToChat",{"chatKey":"k","userKey":"op1"}])",
+                   R"(42["operator/message",{"chatKey":"k","data":{"type":"joined","sender":"op1","status":"sent","key":"*","sentAt":*}}])"};
+        QTest::newRow("disconnectOperator")
+            << Op([](ChatServerService& s) { return s.disconnectOperator("k", "op1", {"op1"}); })
+            << QStringList{
+                   R"(42["operator/disconnectFromChat",{"chatKey":"k","userKey":"op1"}])",
+                   R"(42["operator/message",{"chatKey":"k","data":{"type":"left","sender":"op1","status":"sent","key":"*","sentAt":*}}])"};
+        QTest::newRow("robot")
+            << Op([](ChatServerService& s) {
+                   return s.sendMessageRobot("c1",
+                                             Json::parse(R"({"subType":"text","text":"closed"})"));
+               })
+            << QStringList{
+                   R"(42["operator/message",{"chatKey":"c1","data":{"subType":"text","text":"closed","type":"system","sender":"r1","status":"sent","key":"*","sentAt":*}}])"};
         QTest::newRow("join") << Op([](ChatServerService& s) { return s.joinChatChannel("k"); })
                               << QStringList{R"(42["operator/joinChatChannel",{"chatKey":"k"}])"};
         QTest::newRow("leave") << Op([](ChatServerService& s) { return s.leaveChatChannel("k"); })
@@ -249,20 +267,31 @@ private slots:
             auto messages = s.getChatMessages(chatKey);
             co_await std::move(messages);
         }) << QStringList{R"(42["operator/getChatMessages",{"chatKey":"k","lastMessageId":null}])"};
-        QTest::newRow("typing") << Op([](ChatServerService& s) {
-            return s.sendPrinting("k", "op1", Json::parse(R"({"type":"text","message":"hel"})"));
-        }) << QStringList{R"(42["operator/printing",{"chatKey":"k","data":{"type":"text","message":"hel","userKey":"op1"}}])"};
-        QTest::newRow("typing cleared") << Op([](ChatServerService& s) {
-            return s.removePrinting("k", "op1");
-        }) << QStringList{R"(42["operator/printing",{"chatKey":"k","data":{"userKey":"op1","type":null,"message":null}}])"};
-        QTest::newRow("updateUser") << Op([](ChatServerService& s) {
-            return s.updateUser("op1", Json::parse(R"({"online":false})"));
-        }) << QStringList{R"(42["operator/updateUser",{"online":false,"serviceId":5,"accountId":6,"key":"op1"}])"};
-        QTest::newRow("read marks") << Op([](ChatServerService& s) {
-            return s.updateMessagesStatus("k", {"a", "b", "c"});
-        }) << QStringList{R"(42["operator/updateMessage",{"chatKey":"k","messageKey":"a","data":{"status":"read"}}])",
-                          R"(42["operator/updateMessage",{"chatKey":"k","messageKey":"b","data":{"status":"read"}}])",
-                          R"(42["operator/updateMessage",{"chatKey":"k","messageKey":"c","data":{"status":"read"}}])"};
+        QTest::newRow("typing")
+            << Op([](ChatServerService& s) {
+                   return s.sendPrinting("k", "op1",
+                                         Json::parse(R"({"type":"text","message":"hel"})"));
+               })
+            << QStringList{
+                   R"(42["operator/printing",{"chatKey":"k","data":{"type":"text","message":"hel","userKey":"op1"}}])"};
+        QTest::newRow("typing cleared")
+            << Op([](ChatServerService& s) { return s.removePrinting("k", "op1"); })
+            << QStringList{
+                   R"(42["operator/printing",{"chatKey":"k","data":{"userKey":"op1","type":null,"message":null}}])"};
+        QTest::newRow("updateUser")
+            << Op([](ChatServerService& s) {
+                   return s.updateUser("op1", Json::parse(R"({"online":false})"));
+               })
+            << QStringList{
+                   R"(42["operator/updateUser",{"online":false,"serviceId":5,"accountId":6,"key":"op1"}])"};
+        QTest::newRow("read marks")
+            << Op([](ChatServerService& s) {
+                   return s.updateMessagesStatus("k", {"a", "b", "c"});
+               })
+            << QStringList{
+                   R"(42["operator/updateMessage",{"chatKey":"k","messageKey":"a","data":{"status":"read"}}])",
+                   R"(42["operator/updateMessage",{"chatKey":"k","messageKey":"b","data":{"status":"read"}}])",
+                   R"(42["operator/updateMessage",{"chatKey":"k","messageKey":"c","data":{"status":"read"}}])"};
         QTest::newRow("no server work") << Op([](ChatServerService& s) -> QCoro::Task<> {
             const QString chatKey = QStringLiteral("k");
             auto started = s.setChatStarted(chatKey);
@@ -287,7 +316,8 @@ private slots:
         QVERIFY2(!done->error, qPrintable(done->errorText()));
         QTRY_COMPARE_WITH_TIMEOUT(h.peer.frames().size(), before + expected.size(), 5000);
         const QStringList sent = requests(h.peer, before);
-        static const QRegularExpression generated(QStringLiteral(R"("key":"[-0-9A-Za-z_]{20}","sentAt":\d+)"));
+        static const QRegularExpression generated(
+            QStringLiteral(R"("key":"[-0-9A-Za-z_]{20}","sentAt":\d+)"));
         for (qsizetype i = 0; i < expected.size(); ++i)
             QCOMPARE(QString(sent[i]).replace(generated, QStringLiteral(R"("key":"*","sentAt":*)")),
                      expected[i]);
@@ -316,21 +346,29 @@ private slots:
         QTest::addColumn<QString>("payload");
         QTest::addColumn<QString>("changes");  // "" when the event is ignored
 
-        QTest::newRow("unread count only") << R"({"key":"c1","unreadCount":3})" << R"({"unreadCount":3})";
-        QTest::newRow("unread count as text") << R"({"key":"c1","unreadCount":"3"})" << "";
-        QTest::newRow("status") << R"({"key":"c1","status":"ended"})" << R"({"status":"ended"})";
-        QTest::newRow("operators cleared by null") << R"({"key":"c1","operators":null})" << R"({"operators":null})";
-        QTest::newRow("operators with a number") << R"({"key":"c1","operators":["op2",5]})" << "";
+        QTest::newRow("unread count only") << R"({"key":"c1","unreadCount":3})"
+                                           << R"({"unreadCount":3})";
+        QTest::newRow("unread count as text") << R"({"key":"c1","unreadCount":"3"})"
+                                              << "";
+        QTest::newRow("status") << R"({"key":"c1","status":"ended"})"
+                                << R"({"status":"ended"})";
+        QTest::newRow("operators cleared by null") << R"({"key":"c1","operators":null})"
+                                                   << R"({"operators":null})";
+        QTest::newRow("operators with a number") << R"({"key":"c1","operators":["op2",5]})"
+                                                 << "";
         QTest::newRow("flags") << R"({"key":"c1","noAnswerRequired":true,"visitorBlocked":true})"
                                << R"({"noAnswerRequired":true,"visitorBlocked":true})";
-        QTest::newRow("flag as number") << R"({"key":"c1","noAnswerRequired":1})" << "";
-        QTest::newRow("times and counts") << R"({"key":"c1","startedAt":1700000005000.7,"messagesCount":9})"
-                                          << R"({"startedAt":1700000005000,"messagesCount":9})";
+        QTest::newRow("flag as number") << R"({"key":"c1","noAnswerRequired":1})"
+                                        << "";
+        QTest::newRow("times and counts")
+            << R"({"key":"c1","startedAt":1700000005000.7,"messagesCount":9})"
+            << R"({"startedAt":1700000005000,"messagesCount":9})";
         QTest::newRow("last message")
             << R"({"key":"c1","lastMessage":{"key":"m5","sender":"op1","sentAt":5,"text":"ok","type":"text"}})"
             << R"({"lastMessage":{"key":"m5","sender":"op1","sentAt":5,"status":"sent","text":"ok","target":null,"type":"text"}})";
-        QTest::newRow("fields that do not merge") << R"({"key":"c1","siteId":1,"visitor":"x","robot":"r9","unreadCount":0})"
-                                                  << R"({"unreadCount":0})";
+        QTest::newRow("fields that do not merge")
+            << R"({"key":"c1","siteId":1,"visitor":"x","robot":"r9","unreadCount":0})"
+            << R"({"unreadCount":0})";
     }
 
     void chatUpdatedMerge() {
@@ -338,18 +376,19 @@ private slots:
         QFETCH(QString, changes);
         VirtualTime time;
         const fire::FireChat stored = fire::FireChat::fromJson(
-            Json::parse(R"({"key":"c1","siteId":9,"apiId":101,"widgetId":7,"visitor":"v1","robot":"r1",
+            Json::parse(
+                R"({"key":"c1","siteId":9,"apiId":101,"widgetId":7,"visitor":"v1","robot":"r1",
                 "operators":["op1"],"createdAt":1700000000000,"unreadCount":2,"messagesCount":5,
                 "lastMessage":{"key":"m2","sender":"v1","sentAt":1700000001000,"text":"hi","type":"text"}})"),
             time);
-        const auto merged = chat_server::mergeChatUpdate(stored, Json::parse(payload.toStdString()), time);
+        const auto merged =
+            chat_server::mergeChatUpdate(stored, Json::parse(payload.toStdString()), time);
         QCOMPARE(merged.has_value(), !changes.isEmpty());
         if (!merged)
             return;
         Json expected = stored.toJson();
         const Json changed = Json::parse(changes.toStdString());
-        for (const auto& [key, value] : changed.items())
-            expected[key] = value;
+        for (const auto& [key, value] : changed.items()) expected[key] = value;
         QCOMPARE(chatText(*merged), QString::fromStdString(expected.dump()));
     }
 
@@ -359,18 +398,19 @@ private slots:
         const auto send = [&](const char* event, const char* payload) {
             h.peer.emitEvent(event, Json::parse(payload));
         };
-        send("chat.updated", R"({"key":"c1","unreadCount":"3"})");   // ignored: wrong kind
-        send("chat.updated", R"({"key":"nope","unreadCount":3})");   // ignored: unknown chat
+        send("chat.updated", R"({"key":"c1","unreadCount":"3"})");  // ignored: wrong kind
+        send("chat.updated", R"({"key":"nope","unreadCount":3})");  // ignored: unknown chat
         send("chat.updated", R"({"key":"c1","unreadCount":7})");
         send("chat.created", R"({"key":"c3","siteId":9,"apiId":103,"widgetId":7,"visitor":"v1"})");
         send("user.created", R"({"key":"u9","role":"operator","name":"New"})");
         send("user.updated", R"({"key":"op2","role":"operator","online":false})");
         send("user-keys.updated", R"({"widgetId":"8","keys":{"op1":true}})");
-        send("quick-answer.created", R"({"fastMessageId":"5","type":"user","userId":1,"text":"Mine"})");
+        send("quick-answer.created",
+             R"({"fastMessageId":"5","type":"user","userId":1,"text":"Mine"})");
         send("quick-answer.updated", R"({"fastMessageId":"3","type":"account","text":"Changed"})");
         send("quick-answer.removed", R"({"fastMessageId":"4"})");
         send("visitor.updated", R"({"apiVisitorId":501,"hits":9})");
-        send("visitor.updated", R"({"apiVisitorId":999,"hits":9})");   // not stored: nothing added
+        send("visitor.updated", R"({"apiVisitorId":999,"hits":9})");  // not stored: nothing added
         send("visitor-key.created", R"({"widgetId":7,"apiVisitorId":777,"online":true})");
         send("visitor-key.deleted", R"({"apiVisitorId":"501"})");
         send("chat.deleted", R"({"key":"c2"})");
@@ -393,10 +433,18 @@ private slots:
     void typingSetsAndClearsOneUsersEntries() {
         Harness h;
         QVERIFY(h.init());
-        h.peer.emitEvent("chat.printing", Json::parse(R"({"chatKey":"c1","userKey":"A","type":"text","message":"hi"})"));
-        h.peer.emitEvent("chat.printing", Json::parse(R"({"chatKey":"c1","userKey":"B","type":"text","message":"yo"})"));
-        h.peer.emitEvent("chat.printing", Json::parse(R"({"chatKey":"c1","userKey":"A","type":null,"message":null})"));
-        h.peer.emitEvent("chat.printing", Json::parse(R"({"chatKey":"zz","userKey":"A","type":"text","message":"x"})"));
+        h.peer.emitEvent(
+            "chat.printing",
+            Json::parse(R"({"chatKey":"c1","userKey":"A","type":"text","message":"hi"})"));
+        h.peer.emitEvent(
+            "chat.printing",
+            Json::parse(R"({"chatKey":"c1","userKey":"B","type":"text","message":"yo"})"));
+        h.peer.emitEvent(
+            "chat.printing",
+            Json::parse(R"({"chatKey":"c1","userKey":"A","type":null,"message":null})"));
+        h.peer.emitEvent(
+            "chat.printing",
+            Json::parse(R"({"chatKey":"zz","userKey":"A","type":"text","message":"x"})"));
         QTRY_COMPARE_WITH_TIMEOUT(h.log.size(), 3, 5000);
         const fire::FireChat chat = *h.service->getChat("c1");
         QCOMPARE(chat.userText()->keys(), QList<QString>{"B"});
@@ -406,7 +454,8 @@ private slots:
 
         // A stop without any activity hands the chat on unchanged.
         const fire::FireChat c2 = *h.service->getChat("c2");
-        h.peer.emitEvent("chat.printing", Json::parse(R"({"chatKey":"c2","userKey":"A","type":null})"));
+        h.peer.emitEvent("chat.printing",
+                         Json::parse(R"({"chatKey":"c2","userKey":"A","type":null})"));
         QTRY_COMPARE_WITH_TIMEOUT(h.log.size(), 4, 5000);
         QCOMPARE(*h.service->getChat("c2"), c2);
     }
@@ -417,13 +466,22 @@ private slots:
         auto joined = probe(h.service->joinChatChannel("c1"));
         QTRY_VERIFY_WITH_TIMEOUT(joined->done, 5000);
         QStringList got;
-        probe(h.service->onChatMessageCreated("c1", [&](const fire::Message& m) { got << "new " + *m.key(); }));
-        probe(h.service->onChatMessageUpdated("c1", [&](const fire::Message& m) { got << "changed " + *m.key(); }));
-        h.peer.emitEvent("message.created", Json::parse(R"({"key":"a","type":"text","sender":"v1","chatKey":"c1"})"));
-        h.peer.emitEvent("message.created", Json::parse(R"({"key":"b","type":"text","sender":"v1","chat_key":"c1"})"));
-        h.peer.emitEvent("message.created", Json::parse(R"({"key":"c","type":"text","sender":"v1"})"));
-        h.peer.emitEvent("message.created", Json::parse(R"({"key":"d","sender":"v1","chatKey":"c1"})"));  // no type
-        h.peer.emitEvent("message.updated", Json::parse(R"({"key":"a","type":"text","sender":"v1","chatKey":"c1","text":"edited"})"));
+        probe(h.service->onChatMessageCreated(
+            "c1", [&](const fire::Message& m) { got << "new " + *m.key(); }));
+        probe(h.service->onChatMessageUpdated(
+            "c1", [&](const fire::Message& m) { got << "changed " + *m.key(); }));
+        h.peer.emitEvent("message.created",
+                         Json::parse(R"({"key":"a","type":"text","sender":"v1","chatKey":"c1"})"));
+        h.peer.emitEvent("message.created",
+                         Json::parse(R"({"key":"b","type":"text","sender":"v1","chat_key":"c1"})"));
+        h.peer.emitEvent("message.created",
+                         Json::parse(R"({"key":"c","type":"text","sender":"v1"})"));
+        h.peer.emitEvent("message.created",
+                         Json::parse(R"({"key":"d","sender":"v1","chatKey":"c1"})"));  // no type
+        h.peer.emitEvent(
+            "message.updated",
+            Json::parse(
+                R"({"key":"a","type":"text","sender":"v1","chatKey":"c1","text":"edited"})"));
         QTRY_COMPARE_WITH_TIMEOUT(got.size(), 3, 5000);
         QCOMPARE(got, (QStringList{"new a", "new b", "changed a"}));
     }
@@ -438,7 +496,8 @@ private slots:
         h.peer.command("hold", {{"event", "operator/leaveChatChannel"}});
         auto left = probe(h.service->leaveChatChannel("c1"));
         // The server still has us in the room and its answer has not come.
-        h.peer.emitEvent("message.created", Json::parse(R"({"key":"a","type":"text","sender":"v1","chatKey":"c1"})"));
+        h.peer.emitEvent("message.created",
+                         Json::parse(R"({"key":"a","type":"text","sender":"v1","chatKey":"c1"})"));
         h.peer.emitEvent("chat.updated", Json::parse(R"({"key":"c1","unreadCount":1})"));
         QTRY_COMPARE_WITH_TIMEOUT(h.log.size(), 1, 5000);
         QVERIFY(!left->done);
@@ -446,7 +505,8 @@ private slots:
     }
 
     void chatDeletedWithoutKeyIsReportedAndTheClientGoesOn() {
-        auto* reporter = Registry::instance().put<CrashReporter>(std::make_unique<RecordingReporter>());
+        auto* reporter =
+            Registry::instance().put<CrashReporter>(std::make_unique<RecordingReporter>());
         Harness h;
         QVERIFY(h.init());
         h.peer.emitEvent("chat.deleted", Json::parse(R"({"chat":"c2"})"));

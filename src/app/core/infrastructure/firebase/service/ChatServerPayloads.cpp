@@ -10,7 +10,7 @@ namespace {
 
 // The fields that "chat.updated" may change; everything else of the stored chat is kept.
 constexpr std::array<const char*, 8> kMergedChatFields{
-    "status",      "operators",        "lastMessage",    "startedAt",
+    "status",           "operators",   "lastMessage",    "startedAt",
     "noAnswerRequired", "unreadCount", "visitorBlocked", "messagesCount"};
 
 }  // namespace
@@ -56,8 +56,7 @@ fire::FireChat applyTyping(const fire::FireChat& chat, const QString& userKey,
 fire::Visitor mergeVisitorUpdate(const fire::Visitor& stored, const Json& payload,
                                  const TimeSource& time) {
     Json merged = stored.toJson();
-    for (const auto& [key, value] : payload.items())
-        merged[key] = value;
+    for (const auto& [key, value] : payload.items()) merged[key] = value;
     return fire::Visitor::fromJson(merged, time);
 }
 

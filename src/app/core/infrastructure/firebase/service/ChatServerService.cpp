@@ -13,8 +13,8 @@
 #include "core/time/TimeSource.h"
 #include "core/util/libs/push_id/PushIdGenerator.h"
 #include "core/util/records/RecordError.h"
-#include "domains/app/AppData.h"
 #include "domains/app/controllers/AppSession.h"
+#include "domains/app/models/AppData.h"
 #include "domains/chat/events/ChatReconnectEvent.h"
 
 Q_LOGGING_CATEGORY(lcChatServer, "parlora.chatserver")
@@ -118,8 +118,10 @@ QCoro::Task<> ChatServerService::_connect(QString token) {
     const AppData* appData = session().appData();
     if (!appData)
         throw std::runtime_error("nobody is signed in");
+    if (!appData->config())
+        throw std::runtime_error("the service has no chat server address");
     SocketIoOptions options;
-    options.url = QUrl(appData->config().chatServerUrl());
+    options.url = QUrl(appData->config()->chatServerUrl());
     options.extraHeaders = {{"authorization", token.toUtf8()}};
     options.time = &time();
     m_socket = std::make_unique<SocketIoClient>(options);
@@ -207,8 +209,7 @@ QCoro::Task<> ChatServerService::_load() {
         loads.push_back(loadVisitorKeys(false));
         loads.push_back(loadVisitors(false));
     }
-    for (auto& load : loads)
-        co_await std::move(load);
+    for (auto& load : loads) co_await std::move(load);
     checkCountAllChat();
     attachPrinting();
 }
@@ -217,18 +218,15 @@ QCoro::Task<> ChatServerService::loadUsers(bool reload) {
     const Json answer = co_await requestMap("getAllUsers");
     QList<fire::User> users;
     for (const auto& [key, value] : answer.items())
-        if (auto user = readEntry<fire::User>("user", key, [&] {
-                return fire::User::fromJson(withKey(value, key), time());
-            }))
+        if (auto user = readEntry<fire::User>(
+                "user", key, [&] { return fire::User::fromJson(withKey(value, key), time()); }))
             users << *user;
     if (reload) {
-        for (const auto& user : std::as_const(users))
-            updateUserData(user);
+        for (const auto& user : std::as_const(users)) updateUserData(user);
         co_return;
     }
     attachUserEvents();
-    for (const auto& user : std::as_const(users))
-        addUserWithoutEvents(user);
+    for (const auto& user : std::as_const(users)) addUserWithoutEvents(user);
 }
 
 QCoro::Task<> ChatServerService::loadUserKeys() {
@@ -258,19 +256,16 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
     for (const auto& [key, value] : answer.items()) {
         if (!value.is_object() || !value.contains("apiId") || value["apiId"].is_null())
             continue;
-        if (auto chat = readEntry<fire::FireChat>("chat", key, [&] {
-                return fire::FireChat::fromJson(withKey(value, key), time());
-            }))
+        if (auto chat = readEntry<fire::FireChat>(
+                "chat", key, [&] { return fire::FireChat::fromJson(withKey(value, key), time()); }))
             chats << *chat;
     }
     if (reload) {
-        for (const auto& chat : std::as_const(chats))
-            updateChatData(chat);
+        for (const auto& chat : std::as_const(chats)) updateChatData(chat);
         co_return;
     }
     attachChatEvents();
-    for (const auto& chat : std::as_const(chats))
-        addChatWithoutEvents(chat);
+    for (const auto& chat : std::as_const(chats)) addChatWithoutEvents(chat);
 }
 
 QCoro::Task<> ChatServerService::loadVisitorKeys(bool reload) {
@@ -289,13 +284,11 @@ QCoro::Task<> ChatServerService::loadVisitors(bool reload) {
                 "visitor", key, [&] { return fire::Visitor::fromJson(value, time()); }))
             visitors << *visitor;
     if (reload) {
-        for (const auto& visitor : std::as_const(visitors))
-            updateVisitorData(visitor);
+        for (const auto& visitor : std::as_const(visitors)) updateVisitorData(visitor);
         co_return;
     }
     attachVisitorEvents();
-    for (const auto& visitor : std::as_const(visitors))
-        addVisitorWithoutEvents(visitor);
+    for (const auto& visitor : std::as_const(visitors)) addVisitorWithoutEvents(visitor);
     checkVisitorsCount();
 }
 
@@ -381,8 +374,9 @@ void ChatServerService::attachVisitorKeyEvents() {
 }
 
 void ChatServerService::attachVisitorEvents() {
-    listen(QStringLiteral("visitor.created"),
-           [this](const Json& payload) { createVisitor(fire::Visitor::fromJson(payload, time())); });
+    listen(QStringLiteral("visitor.created"), [this](const Json& payload) {
+        createVisitor(fire::Visitor::fromJson(payload, time()));
+    });
     listen(QStringLiteral("visitor.updated"), [this](const Json& payload) {
         if (!payload.is_object() || !payload.contains("apiVisitorId"))
             return;
@@ -415,9 +409,9 @@ void ChatServerService::onChatPrinting(const Json& payload) {
     if (!chat)
         return;
     const auto type = payload.find("type");
-    const std::optional<QString> kind =
-        type == payload.end() || type->is_null() ? std::nullopt
-                                                 : std::optional<QString>(asKeyText(*type));
+    const std::optional<QString> kind = type == payload.end() || type->is_null()
+                                            ? std::nullopt
+                                            : std::optional<QString>(asKeyText(*type));
     const auto message = payload.find("message");
     const QString typed =
         message == payload.end() || message->is_null() ? QString() : asKeyText(*message);
@@ -496,8 +490,7 @@ QCoro::Task<> ChatServerService::connectOperator(QString chatKey, QString userKe
     co_await sendMessage(std::move(chatKey), std::move(joined));
 }
 
-QCoro::Task<> ChatServerService::disconnectOperator(QString chatKey, QString userKey,
-                                                    QStringList) {
+QCoro::Task<> ChatServerService::disconnectOperator(QString chatKey, QString userKey, QStringList) {
     Json body = payload("chatKey", utf8(chatKey), "userKey", utf8(userKey));
     co_await request("disconnectFromChat", std::move(body));
     Json left = payload("type", "left");
