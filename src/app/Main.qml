@@ -74,5 +74,11 @@ Item {
         onClicked: MyApp.quit()
     }
 
+    // Above every page, so toasts stay when the page below changes.
+    FeedbackOverlay {
+        anchors.fill: parent
+        z: 1000
+    }
+
     Component.onCompleted: showCurrentRoute()
 }

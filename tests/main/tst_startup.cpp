@@ -2,7 +2,6 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "HostPlugins.h"
@@ -17,6 +16,7 @@
 #include "core/registry/Registry.h"
 #include "core/storage/KeyValueStore.h"
 #include "main/AppEntry.h"
+#include "support/StartupEnvironment.h"
 
 namespace {
 
@@ -53,19 +53,12 @@ int pagesHeld(QQuickView& view) {
 class TstStartup : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
+    StartupEnvironment home;
     QQuickView view;
 
 private slots:
     void initTestCase() {
         QVERIFY(home.isValid());
-        QFile config(home.filePath("parlora.conf"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[api]\nbase_url=http://127.0.0.1:9\n");
-        config.close();
-        qputenv("PARLORA_CONFIG", home.filePath("parlora.conf").toUtf8());
-        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-        qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
         g_previous = qInstallMessageHandler(collect);
     }
 

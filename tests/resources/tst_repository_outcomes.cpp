@@ -4,7 +4,10 @@
 
 #include "core/http/ApiProvider.h"
 #include "core/http/DataResponse.h"
+#include "core/http/NodeApiProvider.h"
+#include "domains/fast_message/resources/FastMessageRepository.h"
 #include "domains/fcm/resources/FcmRepository.h"
+#include "domains/user/resources/UserRepository.h"
 #include "support/FakeHttpServer.h"
 #include "support/TaskProbe.h"
 
@@ -29,11 +32,25 @@ Outcome outcomeOf(const DataResponse<T>& response) {
     return outcome;
 }
 
+// The clients a call may go out on: the REST API's and the chat server's.
+struct Clients {
+    ApiProvider* api;
+    NodeApiProvider* node;
+};
+
+using Run = std::function<QCoro::Task<Outcome>(Clients)>;
+
 template <class Repository, class T, class... Args>
-std::function<QCoro::Task<Outcome>(ApiProvider*)> callOf(
-    QCoro::Task<DataResponse<T>> (Repository::*method)(Args...), std::decay_t<Args>... args) {
-    return [=](ApiProvider* api) -> QCoro::Task<Outcome> {
-        Repository repository(api);
+Run callOf(QCoro::Task<DataResponse<T>> (Repository::*method)(Args...),
+           std::decay_t<Args>... args) {
+    return [=](Clients clients) -> QCoro::Task<Outcome> {
+        Repository repository = [&] {
+            if constexpr (std::is_same_v<Repository, UserRepository>)
+                return UserRepository(
+                    UserApiProvider([node = clients.node]() -> NodeApiProvider& { return *node; }));
+            else
+                return Repository(clients.api);
+        }();
         co_return outcomeOf(co_await (repository.*method)(args...));
     };
 }
@@ -54,7 +71,7 @@ struct Call {
     QByteArray method;
     QByteArray path;
     Kind kind;
-    std::function<QCoro::Task<Outcome>(ApiProvider*)> run;
+    Run run;
     // The body of a successful answer, and the data the caller then gets.
     json successBody;
     QString successData;
@@ -71,6 +88,31 @@ const QHash<QString, Call>& calls() {
         {QStringLiteral("fcm.deleteToken"),
          {"DELETE", "/api/chat/client/gcm", Kind::StatusText,
           callOf(&FcmRepository::deleteToken, QStringLiteral("push")), json::object(),
+          QStringLiteral("true"), false}},
+        {QStringLiteral("user.setOnline"),
+         {"GET", "/operator/setOnline", Kind::Plain,
+          callOf(&UserRepository::setOnline, QStringLiteral("op"), qint64(2), qint64(3)),
+          json{{"online", true}}, QStringLiteral("{\"online\":true}"), true}},
+        {QStringLiteral("fastMessage.create"),
+         {"POST", "/api/chat/client/fast_message", Kind::Created,
+          callOf(&FastMessageRepository::create,
+                 api::FastMessage(api::FastMessageData{{}, 4, {}, 9, 0, QStringLiteral("Hi")})),
+          json{{"id", 77},
+               {"site_id", 4},
+               {"user_id", nullptr},
+               {"account_id", 9},
+               {"type", 0},
+               {"message", "Hi"}},
+          QStringLiteral("FastMessage(id: 77, siteId: 4, userId: null, accountId: 9, type: 0, "
+                         "message: Hi)"),
+          true}},
+        {QStringLiteral("fastMessage.update"),
+         {"PUT", "/api/chat/client/fast_message/77", Kind::StatusText,
+          callOf(&FastMessageRepository::update, qint64(77), QStringLiteral("Hello")),
+          json::object(), QStringLiteral("true"), false}},
+        {QStringLiteral("fastMessage.remove"),
+         {"DELETE", "/api/chat/client/fast_message/77", Kind::StatusText,
+          callOf(&FastMessageRepository::remove, qint64(77)), json::object(),
           QStringLiteral("true"), false}},
     };
     return table;
@@ -91,7 +133,12 @@ private slots:
         m_server = std::make_unique<FakeHttpServer>();
         QVERIFY(m_server->listen());
         m_api = std::make_unique<ApiProvider>(m_server->baseUrl());
+        HttpClientOptions node;
+        node.baseUrl = m_server->baseUrl();
+        m_node = std::make_unique<NodeApiProvider>(node);
     }
+
+    Clients clients() { return {m_api.get(), m_node.get()}; }
 
     void outcomes_data() {
         QTest::addColumn<QString>("call");
@@ -160,7 +207,7 @@ private slots:
             answer.body.clear();
         m_server->on(subject.method, subject.path, answer);
 
-        auto result = probe(subject.run(m_api.get()));
+        auto result = probe(subject.run(clients()));
         QTRY_VERIFY(result->done);
         QCOMPARE(m_server->requests().size(), 1);
         if (fails) {
@@ -177,8 +224,11 @@ private slots:
 
     void noAnswerIsAConnectivityError() {
         ApiProvider unreachable(FakeHttpServer::refusingUrl());
+        HttpClientOptions nowhere;
+        nowhere.baseUrl = FakeHttpServer::refusingUrl();
+        NodeApiProvider unreachableNode(nowhere);
         for (auto it = calls().begin(); it != calls().end(); ++it) {
-            auto result = probe(it->run(&unreachable));
+            auto result = probe(it->run({&unreachable, &unreachableNode}));
             QTRY_VERIFY(result->done);
             QVERIFY2(!result->error, qPrintable(result->errorText()));
             QCOMPARE(toString(result->value->status), toString(Status::ConnectivityError));
@@ -199,9 +249,52 @@ private slots:
         QCOMPARE(request.header("authorization"), QByteArray("Bearer bearer"));
     }
 
+    void setOnlineGoesToTheChatServerWithoutToken() {
+        m_server->on("GET", "/operator/setOnline", ScriptedAnswer::json(401, {}));
+        m_api->setToken(QStringLiteral("bearer"));
+        QSignalSpy unauthorized(m_api.get(), &ApiProvider::unauthorized);
+        QTest::ignoreMessage(
+            QtInfoMsg, QRegularExpression(QStringLiteral(
+                           "^setOnline \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")));
+        auto result = probe(callOf(&UserRepository::setOnline, QStringLiteral("k ё"), qint64(12),
+                                   qint64(345))(clients()));
+        QTRY_VERIFY(result->done);
+        const RecordedRequest& request = m_server->requests().first();
+        QCOMPARE(request.target,
+                 QByteArray("/operator/setOnline?key=k+%D1%91&serviceId=12&accountId=345"));
+        QVERIFY(!request.hasHeader("authorization"));
+        QCOMPARE(toString(result->value->status), toString(Status::Error));
+        QCOMPARE(unauthorized.size(), 0);
+    }
+
+    void quickReplyBodiesAndPaths() {
+        m_server->setFallback(
+            ScriptedAnswer::json(200, {{"id", 5}, {"type", 1}, {"message", "x"}}));
+        const api::FastMessage fresh(api::FastMessageData{{}, {}, 8, 9, 1, QStringLiteral("Hi")});
+        auto created = probe(FastMessageRepository(m_api.get()).create(fresh));
+        QTRY_VERIFY(created->done);
+        auto updated = probe(FastMessageRepository(m_api.get()).update(5, QStringLiteral("Yo")));
+        QTRY_VERIFY(updated->done);
+        auto removed = probe(FastMessageRepository(m_api.get()).remove(5));
+        QTRY_VERIFY(removed->done);
+
+        const auto& requests = m_server->requests();
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests[0].json().dump(),
+                 std::string("{\"id\":null,\"site_id\":null,\"user_id\":8,\"account_id\":9,"
+                             "\"type\":1,\"message\":\"Hi\"}"));
+        QCOMPARE(requests[1].method + ' ' + requests[1].target,
+                 QByteArray("PUT /api/chat/client/fast_message/5"));
+        QCOMPARE(requests[1].json(), json({{"message", "Yo"}}));
+        QCOMPARE(requests[2].method + ' ' + requests[2].target,
+                 QByteArray("DELETE /api/chat/client/fast_message/5"));
+        QVERIFY(requests[2].body.isEmpty());
+    }
+
 private:
     std::unique_ptr<FakeHttpServer> m_server;
     std::unique_ptr<ApiProvider> m_api;
+    std::unique_ptr<NodeApiProvider> m_node;
 };
 
 QTEST_GUILESS_MAIN(RepositoryOutcomesTest)

@@ -2,26 +2,30 @@
 
 #include <QHash>
 
-#include <stdexcept>
+#include "core/util/records/JsonReader.h"
+#include "core/util/records/RecordError.h"
 
 EntityErrorResponse EntityErrorResponse::fromJson(const nlohmann::ordered_json& json) {
+    const QString record = QStringLiteral("EntityErrorResponse");
+    const QString listOfTexts = QStringLiteral("a list of texts");
     if (!json.is_object())
-        throw std::invalid_argument("EntityErrorResponse: expected an object");
+        throw RecordError(record, {}, QStringLiteral("an object"), jsonKindName(&json));
     const auto found = json.find("errors");
     if (found == json.end() || found->is_null())
         return EntityErrorResponse();
-    if (!found->is_object())
-        throw std::invalid_argument("EntityErrorResponse.errors: expected an object");
+    if (!found->is_object()) {
+        throw RecordError(record, QStringLiteral("errors"), QStringLiteral("an object"),
+                          jsonKindName(&*found));
+    }
     Errors errors;
     for (const auto& [field, messages] : found->items()) {
+        const QString where = QStringLiteral("errors.") + QString::fromStdString(field);
         if (!messages.is_array())
-            throw std::invalid_argument("EntityErrorResponse.errors." + field +
-                                        ": expected a list of texts");
+            throw RecordError(record, where, listOfTexts, jsonKindName(&messages));
         QStringList texts;
         for (const auto& message : messages) {
             if (!message.is_string())
-                throw std::invalid_argument("EntityErrorResponse.errors." + field +
-                                            ": expected a list of texts");
+                throw RecordError(record, where, listOfTexts, jsonKindName(&message));
             texts.append(QString::fromStdString(message.get<std::string>()));
         }
         errors.append({QString::fromStdString(field), texts});

@@ -20,7 +20,7 @@ public:
     explicit EntityErrorResponse(std::optional<Errors> errors) : m_errors(std::move(errors)) {}
 
     // An absent or null "errors" gives no map; otherwise every entry must be a list of texts.
-    // Throws std::invalid_argument on any other shape.
+    // Raises RecordError on any other shape.
     static EntityErrorResponse fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
 

@@ -1,0 +1,25 @@
+#include "domains/auth/resources/AuthApiProvider.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAuthApi, "parlora.api.auth")
+
+QCoro::Task<std::optional<HttpAnswer>> AuthApiProvider::signIn(QString email, QString password,
+                                                               std::optional<qint64> serviceId) {
+    nlohmann::ordered_json body = {{"email", email.toStdString()},
+                                   {"password", password.toStdString()}};
+    if (serviceId)
+        body["service_id"] = *serviceId;
+    const HttpRequest login =
+        jsonRequest(QByteArrayLiteral("POST"), QStringLiteral("/auth/login"), std::move(body));
+    HttpResult result = co_await request(login);
+    if (result.failed())
+        qCWarning(lcAuthApi).noquote() << HttpClient::describe(login, result);
+    co_return std::move(result.answer);
+}
+
+QCoro::Task<std::optional<HttpAnswer>> AuthApiProvider::getMe() {
+    HttpRequest me;
+    me.path = QStringLiteral("/auth/me");
+    co_return (co_await request(std::move(me))).answer;
+}

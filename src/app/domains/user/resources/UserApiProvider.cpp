@@ -1,0 +1,18 @@
+#include "domains/user/resources/UserApiProvider.h"
+
+#include "core/http/NodeApiProvider.h"
+#include "core/http/QueryString.h"
+
+UserApiProvider::UserApiProvider(std::function<NodeApiProvider&()> node)
+    : m_node(node ? std::move(node) : std::function<NodeApiProvider&()>(&NodeApiProvider::obtain)) {
+}
+
+QCoro::Task<std::optional<HttpAnswer>> UserApiProvider::setOnline(QString key, qint64 serviceId,
+                                                                  qint64 accountId) {
+    HttpRequest request;
+    request.path = QStringLiteral("/operator/setOnline");
+    request.query = encodeQuery({{QStringLiteral("key"), key},
+                                 {QStringLiteral("serviceId"), QString::number(serviceId)},
+                                 {QStringLiteral("accountId"), QString::number(accountId)}});
+    co_return (co_await m_node().client().send(std::move(request))).answer;
+}
