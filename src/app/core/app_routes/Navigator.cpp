@@ -1,8 +1,13 @@
 #include "core/app_routes/Navigator.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include "core/registry/Registry.h"
+
+// Every route entered, at debug level (off unless enabled, e.g. by the end-to-end test with
+// QT_LOGGING_RULES="parlora.navigation.debug=true").
+Q_LOGGING_CATEGORY(lcNavigation, "parlora.navigation", QtInfoMsg)
 
 Navigator::Navigator(QObject* parent) : QObject(parent) {}
 
@@ -29,6 +34,7 @@ bool Navigator::offAllNamed(const QString& routeName, const QVariant& arguments)
     const auto provider = m_providers.find(m_match.route.name);
     m_pageProperties =
         provider == m_providers.end() ? QVariantMap{} : provider->second(m_match, m_arguments);
+    qCDebug(lcNavigation).noquote() << "route" << routeName;
     emit routeChanged();
     return true;
 }

@@ -1,0 +1,608 @@
+#include "core/infrastructure/firebase/service/DbService.h"
+
+#include <QDebug>
+#include <QMetaObject>
+
+#include "core/async/Detach.h"
+#include "core/config/ConfigPaths.h"
+#include "core/controllers/LifeCycleController.h"
+#include "core/event_bus/EventBus.h"
+#include "core/registry/Registry.h"
+#include "core/time/TimeSource.h"
+#include "domains/app/controllers/AppSession.h"
+#include "domains/app/models/AppData.h"
+#include "domains/chat/events/ChatCountsUpdatedEvent.h"
+#include "domains/chat/events/ChatCreatedEvent.h"
+#include "domains/chat/events/ChatDeletedEvent.h"
+#include "domains/chat/events/ChatUpdatedEvent.h"
+#include "domains/chat/events/ChatUserUpdatedEvent.h"
+#include "domains/chat/events/VisitorCreatedEvent.h"
+#include "domains/chat/events/VisitorDeletedEvent.h"
+#include "domains/chat/events/VisitorUpdatedEvent.h"
+
+namespace {
+
+void setMember(QSet<QString>& set, const QString& key, bool member) {
+    if (member)
+        set.insert(key);
+    else
+        set.remove(key);
+}
+
+// The key a user or chat is stored under. A record without one cannot be stored: it is
+// reported and skipped.
+template <class R>
+std::optional<QString> storeKeyOf(const R& record, const char* operation) {
+    if (!record.key())
+        qWarning().noquote() << operation << "skips a" << R::kName << "without a key";
+    return record.key();
+}
+
+QString visitorKeyOf(const fire::Visitor& visitor) {
+    return QString::number(visitor.apiVisitorId());
+}
+
+}  // namespace
+
+DbService::DbService(AppSession& session, TimeSource& time, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_time(time)
+    , m_lifeCycle(Registry::instance().find<LifeCycleController>()) {}
+
+DbService::~DbService() = default;
+
+EventBus& DbService::eventBus() const {
+    return m_session.eventBus();
+}
+
+const QSet<QString>& DbService::chatTypes(const QString& type) const {
+    static const QSet<QString> none;
+    if (type == kMy)
+        return m_my;
+    if (type == kOther)
+        return m_other;
+    if (type == kLost)
+        return m_lost;
+    return none;
+}
+
+bool DbService::isOtherPendingTimerActive() const {
+    return m_otherPendingTimer && m_otherPendingTimer->isActive();
+}
+
+// ---- queries ----
+
+std::optional<fire::User> DbService::getUser(const QString& userKey) const {
+    if (const auto* user = m_users.find(userKey))
+        return *user;
+    return std::nullopt;
+}
+
+std::optional<fire::FireChat> DbService::getChat(const QString& chatKey) const {
+    if (const auto* chat = m_chats.find(chatKey))
+        return *chat;
+    return std::nullopt;
+}
+
+QList<fire::FireChat> DbService::getChatsByType(const QString& type) const {
+    QList<fire::FireChat> result;
+    for (const auto& [key, chat] : m_chats)
+        if (checkChatInType(chat, type))
+            result.append(chat);
+    return result;
+}
+
+bool DbService::checkChatInType(const fire::FireChat& chat, const QString& type) const {
+    const ChatFlags flags = flagsOf(chat, operatorKey());
+    if (!flags.inWork)
+        return false;
+    if (type == kMy)
+        return flags.iAmOperator || (flags.visitorOnline && flags.noOperators);
+    if (type == kOther)
+        return !flags.noOperators && !flags.iAmOperator;
+    if (type == kLost)
+        return flags.noOperators && !flags.visitorOnline;
+    return false;
+}
+
+bool DbService::checkUserInChat(const fire::FireChat& chat, const QString& userKey) const {
+    if (!checkUserKeyInChat(chat.widgetId(), userKey))
+        return false;
+    if (signedInHasToUserId())
+        return true;
+    const auto& invited = chat.userToNotification();
+    if (!invited)
+        return true;
+    return invited->contains(userKey);
+}
+
+bool DbService::checkUserKeyInChat(qint64 widgetId, const QString& userKey) const {
+    const UserKeyMap* widgetUsers = m_userKeys.find(widgetId);
+    return widgetUsers && widgetUsers->contains(userKey);
+}
+
+QList<fire::FireFastMessage> DbService::getFastMessages(const fire::FireChat& chat) const {
+    QList<fire::FireFastMessage> result;
+    for (const auto& [id, fastMessage] : m_fastMessages)
+        if (_checkFastMessage(fastMessage, chat))
+            result.append(fastMessage);
+    return result;
+}
+
+QString DbService::getUserName(const QString& userKey, std::optional<qint64> widgetId) const {
+    const fire::User* user = m_users.find(userKey);
+    return user ? user->getUserName(widgetId) : QString();
+}
+
+QString DbService::getUserPhoto(const QString& userKey, std::optional<qint64> widgetId) const {
+    const fire::User* user = m_users.find(userKey);
+    const QString defaultPhoto = getDefaultPhotoPath();
+    return user ? user->getUserPhoto(defaultPhoto, widgetId) : defaultPhoto;
+}
+
+QString DbService::getPositionName(const QString& userKey, qint64 widgetId) const {
+    const fire::User* user = m_users.find(userKey);
+    return user ? user->getPositionName(widgetId) : QString();
+}
+
+// ---- store operations ----
+
+void DbService::createUser(const fire::User& user) {
+    const auto key = storeKeyOf(user, "createUser");
+    if (!key || m_users.contains(*key))
+        return;
+    addUserWithoutEvents(user);
+}
+
+void DbService::updateUserData(const fire::User& user) {
+    const auto key = storeKeyOf(user, "updateUserData");
+    if (!key)
+        return;
+    storeUser(*key, user);
+    reclassifyAfterUserChange(*key);
+    _checkCounts();
+    if (*key == operatorKey())
+        _checkReAuth(user);
+    eventBus().fire(ChatUserUpdatedEvent{user});
+}
+
+void DbService::removeUser(const QString& userKey) {
+    if (!m_users.remove(userKey))
+        return;
+    reclassifyAfterUserChange(userKey);
+    _checkCounts();
+}
+
+void DbService::createChat(const fire::FireChat& chat) {
+    const auto key = storeKeyOf(chat, "createChat");
+    if (!key)
+        return;
+    const bool isNew = !m_chats.contains(*key);
+    storeChat(*key, chat);
+    _checkChatCount(*key, chat, true);
+    if (isNew)
+        eventBus().fire(ChatCreatedEvent{chat});
+}
+
+void DbService::updateChatData(const fire::FireChat& chat) {
+    const auto key = storeKeyOf(chat, "updateChatData");
+    if (!key)
+        return;
+    std::optional<fire::FireChat> previous = getChat(*key);
+    storeChat(*key, chat);
+    _checkChatCount(*key, chat, true);
+    eventBus().fire(ChatUpdatedEvent{chat, std::move(previous), isHistoryStore()});
+}
+
+void DbService::removeChat(const QString& chatKey) {
+    if (const fire::FireChat* chat = m_chats.find(chatKey)) {
+        auto byVisitor = m_chatsByVisitor.find(chat->visitor());
+        if (byVisitor != m_chatsByVisitor.end()) {
+            byVisitor->remove(chatKey);
+            if (byVisitor->isEmpty())
+                m_chatsByVisitor.erase(byVisitor);
+        }
+        m_chats.remove(chatKey);
+    }
+    forgetOtherPending(chatKey);
+    m_my.remove(chatKey);
+    m_other.remove(chatKey);
+    m_lost.remove(chatKey);
+    m_staleChats.remove(chatKey);
+    removeUnread(chatKey);
+    _checkCounts();
+    eventBus().fire(ChatDeletedEvent{});
+}
+
+void DbService::createUserKey(qint64 widgetId, const UserKeyMap& userKeys) {
+    m_userKeys.insert(widgetId, userKeys);
+    m_fullPassDue = true;
+}
+
+void DbService::updateUserKey(qint64 widgetId, const UserKeyMap& userKeys) {
+    if (!m_userKeys.contains(widgetId))
+        return;
+    m_userKeys.insert(widgetId, userKeys);
+    m_fullPassDue = true;
+}
+
+void DbService::removeUserKey(qint64 widgetId) {
+    if (m_userKeys.remove(widgetId))
+        m_fullPassDue = true;
+}
+
+void DbService::createFastMessage(qint64 id, const fire::FireFastMessage& fastMessage) {
+    m_fastMessages.insert(id, fastMessage);
+}
+
+void DbService::updateFastMessage(qint64 id, const fire::FireFastMessage& fastMessage) {
+    if (m_fastMessages.contains(id))
+        m_fastMessages.insert(id, fastMessage);
+}
+
+void DbService::removeFastMessage(qint64 id) {
+    m_fastMessages.remove(id);
+}
+
+void DbService::createVisitorKey(const QString& key, const VisitorKeyMap& values) {
+    m_visitorKeys.insert(key, values);
+}
+
+void DbService::updateVisitorKey(const QString& key, const VisitorKeyMap& values) {
+    if (m_visitorKeys.contains(key))
+        m_visitorKeys.insert(key, values);
+}
+
+void DbService::removeVisitorKey(const QString& key) {
+    m_visitorKeys.remove(key);
+}
+
+void DbService::createVisitor(const fire::Visitor& visitor) {
+    const QString key = visitorKeyOf(visitor);
+    if (m_visitors.contains(key))
+        return;
+    m_visitors.insert(key, visitor);
+    eventBus().fire(VisitorCreatedEvent{visitor});
+    checkVisitorsCount();
+}
+
+void DbService::updateVisitorData(const fire::Visitor& visitor) {
+    m_visitors.insert(visitorKeyOf(visitor), visitor);
+    eventBus().fire(VisitorUpdatedEvent{visitor});
+}
+
+void DbService::removeVisitor(const QString& visitorKey) {
+    if (!m_visitors.remove(visitorKey))
+        return;
+    eventBus().fire(VisitorDeletedEvent{visitorKey});
+    checkVisitorsCount();
+}
+
+void DbService::checkCountAllChat() {
+    for (const auto& [key, chat] : m_chats) _checkChatCount(key, chat);
+    m_staleChats.clear();
+    m_fullPassDue = false;
+    _checkCounts();
+}
+
+void DbService::checkVisitorsCount() {
+    _chatCountsUpdated(
+        m_counts.copyWith([&](fire::Counts::Data& data) { data.visitors = m_visitors.size(); }));
+}
+
+void DbService::addUserWithoutEvents(const fire::User& user) {
+    const auto key = storeKeyOf(user, "load");
+    if (!key)
+        return;
+    storeUser(*key, user);
+    // The chats of this visitor keep their classification until the next pass over them.
+    if (const auto byVisitor = m_chatsByVisitor.constFind(*key);
+        byVisitor != m_chatsByVisitor.cend())
+        m_staleChats.unite(*byVisitor);
+}
+
+void DbService::addChatWithoutEvents(const fire::FireChat& chat) {
+    const auto key = storeKeyOf(chat, "load");
+    if (!key)
+        return;
+    storeChat(*key, chat);
+    m_fullPassDue = true;
+}
+
+void DbService::clearUsers() {
+    m_users.clear();
+    m_fullPassDue = true;
+}
+
+void DbService::clearChats() {
+    m_chats.clear();
+    m_chatsByVisitor.clear();
+    m_staleChats.clear();
+    m_my.clear();
+    m_other.clear();
+    m_lost.clear();
+    m_unreadCounts.clear();
+    m_unreadSum = 0;
+    m_otherPendingSince.clear();
+    stopOtherPendingTimer();
+}
+
+void DbService::addVisitorWithoutEvents(const fire::Visitor& visitor) {
+    m_visitors.insert(visitorKeyOf(visitor), visitor);
+}
+
+// ---- writes ----
+
+QCoro::Task<> DbService::updateUserStatus(QString userKey, bool online) {
+    Json fields = Json::object();
+    fields["online"] = online;
+    fields["lastActiveAt"] = m_time.nowMs();
+    co_await updateUser(std::move(userKey), std::move(fields));
+}
+
+QCoro::Task<> DbService::sendFire(QString chatKey, QString messageKey, Json message,
+                                  bool isUpdate) {
+    if (isUpdate)
+        co_await updateMessage(std::move(chatKey), std::move(messageKey), std::move(message));
+    else
+        co_await createMessage(std::move(chatKey), std::move(messageKey), std::move(message));
+}
+
+// ---- backend operations: nothing without a backend ----
+
+QCoro::Task<> DbService::init(QString) {
+    co_return;
+}
+
+QCoro::Task<> DbService::destroy() {
+    stopOtherPendingTimer();
+    m_otherPendingSince.clear();
+    co_return;
+}
+
+QCoro::Task<> DbService::sendMessage(QString, Json, std::optional<QString>) {
+    co_return;
+}
+QCoro::Task<> DbService::sendMessageRobot(QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::createMessage(QString, QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::updateMessage(QString, QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::updateChat(QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::connectOperator(QString, QString, QStringList) {
+    co_return;
+}
+QCoro::Task<> DbService::disconnectOperator(QString, QString, QStringList) {
+    co_return;
+}
+QCoro::Task<> DbService::setChatStarted(QString) {
+    co_return;
+}
+QCoro::Task<> DbService::joinChatChannel(QString) {
+    co_return;
+}
+QCoro::Task<> DbService::leaveChatChannel(QString) {
+    co_return;
+}
+QCoro::Task<OrderedMap<QString, fire::Message>> DbService::getChatMessages(QString,
+                                                                           std::optional<QString>) {
+    co_return OrderedMap<QString, fire::Message>{};
+}
+QCoro::Task<> DbService::onChatMessageCreated(QString, MessageCallback) {
+    co_return;
+}
+QCoro::Task<> DbService::onChatMessageUpdated(QString, MessageCallback) {
+    co_return;
+}
+QCoro::Task<> DbService::onChatMessageRemoved(QString, MessageKeyCallback) {
+    co_return;
+}
+QCoro::Task<> DbService::updateMessagesStatus(QString, QStringList) {
+    co_return;
+}
+QCoro::Task<> DbService::setLastMessageUnread(QString) {
+    co_return;
+}
+QCoro::Task<> DbService::sendPrinting(QString, QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::removePrinting(QString, QString) {
+    co_return;
+}
+QCoro::Task<> DbService::updateUser(QString, Json) {
+    co_return;
+}
+QCoro::Task<> DbService::removeListeners() {
+    co_return;
+}
+
+// ---- classification ----
+
+QString DbService::operatorKey() const {
+    const AppData* appData = m_session.appData();
+    return appData ? appData->user().key().value_or(QString()) : QString();
+}
+
+std::optional<qint64> DbService::operatorId() const {
+    const AppData* appData = m_session.appData();
+    return appData ? std::optional<qint64>(appData->user().id()) : std::nullopt;
+}
+
+bool DbService::signedInHasToUserId() const {
+    const AppData* appData = m_session.appData();
+    return appData && appData->user().toUserId().has_value();
+}
+
+DbService::ChatFlags DbService::flagsOf(const fire::FireChat& chat,
+                                        const QString& operatorKey) const {
+    ChatFlags flags;
+    flags.inWork = chat.status() == ChatStatus::work && checkUserInChat(chat, operatorKey);
+    flags.unread = chat.unreadCount() > 0;
+    const auto& operators = chat.operators();
+    flags.noOperators = !operators || operators->isEmpty();
+    flags.iAmOperator = operators && operators->contains(operatorKey);
+    const fire::User* visitor = m_users.find(chat.visitor());
+    flags.visitorOnline = visitor && visitor->online();
+    return flags;
+}
+
+void DbService::storeChat(const QString& key, const fire::FireChat& chat) {
+    if (const fire::FireChat* previous = m_chats.find(key);
+        previous && previous->visitor() != chat.visitor()) {
+        auto byVisitor = m_chatsByVisitor.find(previous->visitor());
+        if (byVisitor != m_chatsByVisitor.end()) {
+            byVisitor->remove(key);
+            if (byVisitor->isEmpty())
+                m_chatsByVisitor.erase(byVisitor);
+        }
+    }
+    m_chatsByVisitor[chat.visitor()].insert(key);
+    m_chats.insert(key, chat);
+}
+
+void DbService::storeUser(const QString& key, const fire::User& user) {
+    m_users.insert(key, user);
+}
+
+void DbService::_checkChatCount(const QString& chatKey, const fire::FireChat& chat,
+                                bool checkAllCounts) {
+    const ChatFlags flags = flagsOf(chat, operatorKey());
+    const bool waitingWork = flags.inWork && flags.unread;
+
+    setMember(m_my, chatKey,
+              waitingWork && (flags.iAmOperator || (flags.visitorOnline && flags.noOperators)));
+
+    if (!waitingWork || flags.noOperators || flags.iAmOperator) {
+        m_other.remove(chatKey);
+        forgetOtherPending(chatKey);
+    } else {
+        // A colleague's chat with unread messages: "other" only once it has waited long enough.
+        const qint64 now = m_time.nowMs();
+        if (!m_otherPendingSince.contains(chatKey) && !m_other.contains(chatKey)) {
+            m_otherPendingSince.insert(chatKey, now);
+            ensureOtherPendingTimer();
+        }
+        const qint64* since = m_otherPendingSince.find(chatKey);
+        if (since && now - *since >= kOtherPendingMs) {
+            m_other.insert(chatKey);
+            forgetOtherPending(chatKey);
+        }
+    }
+
+    setMember(m_lost, chatKey, flags.inWork && flags.noOperators && !flags.visitorOnline);
+
+    if (waitingWork && (flags.iAmOperator || flags.noOperators))
+        setUnread(chatKey, chat.unreadCount());
+    else
+        removeUnread(chatKey);
+
+    m_staleChats.remove(chatKey);
+    if (checkAllCounts)
+        _checkCounts();
+}
+
+void DbService::reclassifyAfterUserChange(const QString& userKey) {
+    if (m_fullPassDue) {
+        for (const auto& [key, chat] : m_chats) _checkChatCount(key, chat);
+        m_staleChats.clear();
+        m_fullPassDue = false;
+        return;
+    }
+    // Only the chat's visitor decides among the users, so a user change can move only the
+    // chats of that visitor, the chats not looked at since their visitor arrived, and the
+    // waiting chats, whose time may have come.
+    QSet<QString> affected = m_chatsByVisitor.value(userKey);
+    affected.unite(m_staleChats);
+    for (const auto& [key, since] : m_otherPendingSince) affected.insert(key);
+    for (const QString& key : std::as_const(affected))
+        if (const fire::FireChat* chat = m_chats.find(key))
+            _checkChatCount(key, *chat);
+}
+
+void DbService::_tickOtherChatPending() {
+    const qint64 now = m_time.nowMs();
+    const auto waiting = m_otherPendingSince.entries();
+    for (const auto& [key, since] : waiting) {
+        if (now - since < kOtherPendingMs)
+            continue;
+        if (const fire::FireChat* chat = m_chats.find(key))
+            _checkChatCount(key, *chat, true);
+    }
+}
+
+void DbService::ensureOtherPendingTimer() {
+    if (isOtherPendingTimerActive())
+        return;
+    m_otherPendingTimer = m_time.createTimer();
+    connect(m_otherPendingTimer.get(), &AbstractTimer::timeout, this,
+            &DbService::_tickOtherChatPending);
+    m_otherPendingTimer->start(kOtherPendingTickMs);
+}
+
+void DbService::forgetOtherPending(const QString& chatKey) {
+    // The timer lives only while some chat waits.
+    if (m_otherPendingSince.remove(chatKey) && m_otherPendingSince.isEmpty())
+        stopOtherPendingTimer();
+}
+
+void DbService::stopOtherPendingTimer() {
+    if (!m_otherPendingTimer)
+        return;
+    // It may be the timer whose signal is running: stop it now, delete it once that returns.
+    m_otherPendingTimer->stop();
+    m_otherPendingTimer.release()->deleteLater();
+}
+
+void DbService::_checkCounts() {
+    _chatCountsUpdated(fire::Counts(fire::Counts::Data{m_my.size(), m_other.size(), m_lost.size(),
+                                                       m_unreadSum, m_counts.visitors()}));
+    // Once the application is detached the database backend stops listening for good.
+    if (dropsListenersWhenDetached() && m_lifeCycle &&
+        m_lifeCycle->lifecycleState() == LifeCycleController::State::Detached)
+        detach(removeListeners(), "removeListeners");
+}
+
+void DbService::_chatCountsUpdated(const fire::Counts& counts) {
+    m_counts = counts;
+    if (!isHistoryStore())
+        eventBus().fire(ChatCountsUpdatedEvent{counts, m_unreadCounts});
+}
+
+bool DbService::_checkFastMessage(const fire::FireFastMessage& fastMessage,
+                                  const fire::FireChat& chat) const {
+    switch (fastMessage.type()) {
+        case FastMessageType::account:
+            return true;
+        case FastMessageType::site:
+            return fastMessage.siteId() == chat.siteId();
+        case FastMessageType::user:
+            return fastMessage.userId() && fastMessage.userId() == operatorId();
+    }
+    return false;
+}
+
+void DbService::_checkReAuth(const fire::User& user) {
+    if (!user.reauth().value_or(false) || m_logoutQueued)
+        return;
+    // The sign-out destroys this store: it runs after the current operation, never inside it,
+    // and only once however many flagged records follow.
+    m_logoutQueued = true;
+    AppSession* session = &m_session;
+    QMetaObject::invokeMethod(
+        this, [session] { session->logout(); }, Qt::QueuedConnection);
+}
+
+void DbService::setUnread(const QString& chatKey, qint64 count) {
+    m_unreadSum += count - m_unreadCounts.insert(chatKey, count);
+}
+
+void DbService::removeUnread(const QString& chatKey) {
+    m_unreadSum -= m_unreadCounts.remove(chatKey);
+}

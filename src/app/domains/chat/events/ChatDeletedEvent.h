@@ -1,0 +1,4 @@
+#pragma once
+
+// A chat was removed from the live store.
+struct ChatDeletedEvent {};

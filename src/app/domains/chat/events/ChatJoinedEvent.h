@@ -1,0 +1,4 @@
+#pragma once
+
+// The operator joined a chat.
+struct ChatJoinedEvent {};
