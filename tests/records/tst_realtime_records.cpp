@@ -246,10 +246,12 @@ private slots:
         QVERIFY(!chat.lastMessage());
         QVERIFY(!chat.lastSentDate());
 
-        // The record's key wins over a "key" inside the value.
-        value["key"] = "other";
-        QCOMPARE(FireChat::fromSnapshot("k1", value, testClock()).key(),
-                 std::optional<QString>("k1"));
+        // The record's key wins over a "key" inside the value, whatever that holds.
+        for (const Json& inner : {Json("other"), Json(5)}) {
+            value["key"] = inner;
+            QCOMPARE(FireChat::fromSnapshot("k1", value, testClock()).key(),
+                     std::optional<QString>("k1"));
+        }
         // A removed record arrives as null.
         QVERIFY_THROWS_EXCEPTION(RecordError, FireChat::fromSnapshot("k1", Json(), testClock()));
         QVERIFY_THROWS_EXCEPTION(RecordError, Message::fromSnapshot("m1", Json::array()));

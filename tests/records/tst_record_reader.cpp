@@ -3,6 +3,7 @@
 #include "core/infrastructure/firebase/models/Enums.h"
 #include "core/util/OrderedMap.h"
 #include "core/util/records/DateTimeText.h"
+#include "core/util/records/JsonParse.h"
 #include "core/util/records/JsonReader.h"
 #include "core/util/records/ModelHelpers.h"
 
@@ -177,6 +178,36 @@ private slots:
         QFETCH(QString, asNullable);
         QCOMPARE(readAs(value, intFromJson), asInt);
         QCOMPARE(readAs(value, intNullableFromJson), asNullable);
+    }
+
+    // parseJson builds what Json::parse builds, duplicates and large objects included.
+    void parseMatchesTheLibrary_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("scalars") << R"([1, -2, 3.5, 18446744073709551615, "x\u0421", true, null])";
+        QTest::newRow("nested") << R"({"b": {"z": [1, {"y": 2}], "a": {}}, "a": []})";
+        QTest::newRow("duplicate keeps place, takes last") << R"({"a": 1, "b": 2, "a": {"c": 3}})";
+        QString large = QStringLiteral("{");
+        for (int i = 40; i > 0; --i) large += QStringLiteral("\"k%1\": %1, ").arg(i);
+        large += QStringLiteral("\"k7\": \"again\", \"k40\": null}");
+        QTest::newRow("large object with duplicates") << large;
+        QTest::newRow("top-level text") << R"("just text")";
+    }
+    void parseMatchesTheLibrary() {
+        QFETCH(QString, text);
+        const std::string utf8 = text.toStdString();
+        QCOMPARE(QString::fromStdString(parseJson(utf8).dump()),
+                 QString::fromStdString(Json::parse(utf8).dump()));
+    }
+
+    void parseRefusesBadAndDeepDocuments() {
+        for (const char* bad : {"", "{", R"({"a" 1})", "[1,]", "\"\xff\"", "{} {}"})
+            QVERIFY_THROWS_EXCEPTION(Json::parse_error, parseJson(bad));
+        const auto nested = [](int depth) {
+            return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']');
+        };
+        QCOMPARE(parseJson(nested(512)).dump().size(), std::size_t(1024));
+        QVERIFY_THROWS_EXCEPTION(Json::parse_error, parseJson(nested(513)));
+        QVERIFY_THROWS_EXCEPTION(Json::parse_error, parseJson(nested(100000)));
     }
 
     void nameMatchers() {

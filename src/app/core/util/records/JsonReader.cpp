@@ -79,16 +79,6 @@ std::optional<qint64> parseInt64(std::string_view text) {
     return value;
 }
 
-Json snapshotMap(const Json& value, const char* record, Json key) {
-    if (!value.is_object()) {
-        throw RecordError(QString::fromLatin1(record), {}, QStringLiteral("an object"),
-                          jsonKindName(&value));
-    }
-    Json copy = value;
-    copy["key"] = std::move(key);
-    return copy;
-}
-
 namespace readers {
 
 namespace {

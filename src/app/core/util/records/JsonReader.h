@@ -65,10 +65,6 @@ PARLORA_APP_EXPORT std::optional<qint64> truncateToInt64(double value);
 // A decimal integer with an optional sign and nothing else, or nothing.
 PARLORA_APP_EXPORT std::optional<qint64> parseInt64(std::string_view text);
 
-// A realtime-database child record's value as a map of its own, with "key" set to `key`
-// (replacing any "key" in the value). A value that is no map (a removed record is null) fails.
-PARLORA_APP_EXPORT Json snapshotMap(const Json& value, const char* record, Json key);
-
 namespace readers {
 
 // Conversions of a present, non-null value. Each fails with RecordError on another kind.

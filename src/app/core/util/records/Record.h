@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -223,19 +224,7 @@ public:
 
     // Reads a JSON object field by field; raises RecordError on the first field that fails.
     static Derived fromJson(const Json& json, const TimeSource& time = TimeSource::system()) {
-        static_assert(
-            std::apply([](const auto&... field) { return ((field.read != nullptr) && ...); },
-                       Derived::fields()),
-            "every field of a record read from JSON needs a reader");
-        const ReadContext context{time};
-        if (!json.is_object()) {
-            throw RecordError(QString::fromLatin1(Derived::kName), {}, QStringLiteral("an object"),
-                              jsonKindName(&json));
-        }
-        Data data;
-        std::apply([&](const auto&... field) { (readField(json, field, context, data), ...); },
-                   Derived::fields());
-        return Derived(std::move(data));
+        return read(json, nullptr, time);
     }
 
     // Every key in field order, absent values as null.
@@ -304,12 +293,39 @@ protected:
         return Derived(std::move(data));
     }
 
+    // Reads a realtime-database child record: its value as if its "key" member were `key`
+    // (replacing any), without copying the value.
+    static Derived fromSnapshotJson(const Json& value, const Json& key, const TimeSource& time) {
+        return read(value, &key, time);
+    }
+
 private:
+    static Derived read(const Json& json, const Json* key, const TimeSource& time) {
+        static_assert(
+            std::apply([](const auto&... field) { return ((field.read != nullptr) && ...); },
+                       Derived::fields()),
+            "every field of a record read from JSON needs a reader");
+        const ReadContext context{time};
+        if (!json.is_object()) {
+            throw RecordError(QString::fromLatin1(Derived::kName), {}, QStringLiteral("an object"),
+                              jsonKindName(&json));
+        }
+        Data data;
+        std::apply([&](const auto&... field) { (readField(json, key, field, context, data), ...); },
+                   Derived::fields());
+        return Derived(std::move(data));
+    }
+
     template <class Field>
-    static void readField(const Json& json, const Field& field, const ReadContext& context,
-                          Data& data) {
-        const auto found = json.find(field.key);
-        const Json* value = found == json.end() ? nullptr : &*found;
+    static void readField(const Json& json, const Json* key, const Field& field,
+                          const ReadContext& context, Data& data) {
+        const Json* value = nullptr;
+        if (key && std::string_view(field.key) == "key") {
+            value = key;
+        } else {
+            const auto found = json.find(field.key);
+            value = found == json.end() ? nullptr : &*found;
+        }
         data.*(field.member) = field.read(FieldInput(value, Derived::kName, field.key, context));
     }
 

@@ -37,7 +37,7 @@ std::optional<OrderedMap<QString, bool>> FireChat::userToNotificationFromJson(
 }
 
 FireChat FireChat::fromSnapshot(const QString& key, const Json& value, const TimeSource& time) {
-    return fromJson(snapshotMap(value, kName, key.toStdString()), time);
+    return fromSnapshotJson(value, Json(key.toStdString()), time);
 }
 
 std::optional<QDateTime> FireChat::lastSentDate() const {

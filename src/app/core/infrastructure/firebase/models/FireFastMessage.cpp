@@ -13,7 +13,7 @@ FireFastMessage FireFastMessage::fromSnapshot(const QString& key, const Json& va
     const Json keyText = key.toStdString();
     const ReadContext context{time};
     const qint64 id = intFromJson(FieldInput(&keyText, kName, "key", context));
-    return fromJson(snapshotMap(value, kName, id), time);
+    return fromSnapshotJson(value, Json(id), time);
 }
 
 FireFastMessage FireFastMessage::fromFastMessage(const api::FastMessage& fastMessage) {

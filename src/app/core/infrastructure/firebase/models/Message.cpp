@@ -48,7 +48,7 @@ std::optional<OrderedMap<QString, QString>> Message::attributesFromJson(const Fi
 }
 
 Message Message::fromSnapshot(const QString& key, const Json& value, const TimeSource& time) {
-    return fromJson(snapshotMap(value, kName, key.toStdString()), time);
+    return fromSnapshotJson(value, Json(key.toStdString()), time);
 }
 
 }  // namespace fire

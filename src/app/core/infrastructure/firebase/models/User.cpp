@@ -25,7 +25,7 @@ std::optional<OrderedMap<qint64, UserAlias>> User::aliasesFromJson(const FieldIn
 }
 
 User User::fromSnapshot(const QString& key, const Json& value, const TimeSource& time) {
-    return fromJson(snapshotMap(value, kName, key.toStdString()), time);
+    return fromSnapshotJson(value, Json(key.toStdString()), time);
 }
 
 const UserAlias* User::aliasFor(std::optional<qint64> widgetId) const {

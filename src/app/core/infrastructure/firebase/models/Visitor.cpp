@@ -3,7 +3,7 @@
 namespace fire {
 
 Visitor Visitor::fromSnapshot(const QString& key, const Json& value, const TimeSource& time) {
-    return fromJson(snapshotMap(value, kName, key.toStdString()), time);
+    return fromSnapshotJson(value, Json(key.toStdString()), time);
 }
 
 QString Visitor::getPhoto(const QString& defaultPhotoPath) const {

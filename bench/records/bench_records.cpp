@@ -1,0 +1,127 @@
+// Reading the live store's bulk load: one JSON document with 10,000 chats and 10,000 users,
+// parsed, then read into FireChat and realtime User records. Compare the read benchmarks with
+// the raw parse of the same text: ParseDocument/library is Json::parse, ParseDocument/linear
+// the application's parseJson.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/infrastructure/firebase/models/FireChat.h"
+#include "core/infrastructure/firebase/models/User.h"
+#include "core/util/records/JsonParse.h"
+
+namespace {
+
+constexpr int kCount = 10'000;
+
+std::string makeDocument() {
+    Json chats = Json::object();
+    Json users = Json::object();
+    for (int i = 0; i < kCount; ++i) {
+        const std::string n = std::to_string(i);
+        chats["-Nchat" + n] = {
+            {"siteId", 100 + i % 7},
+            {"apiId", 500000 + i},
+            {"widgetId", 40 + i % 5},
+            {"visitor", "-Nvisitor" + n},
+            {"link", "shop.example/product/" + n},
+            {"status", i % 10 == 0 ? "lost" : "work"},
+            {"operators", {"-Nop" + std::to_string(i % 20), "-Nop" + std::to_string(i % 13)}},
+            {"createdAt", 1700000000000LL + i * 1000LL},
+            {"startedAt", 1700000005000LL + i * 1000LL},
+            {"userActivity", {{"-Nop1", "typing"}}},
+            {"noAnswerRequired", false},
+            {"lastMessage",
+             {{"key", "-Nmsg" + n},
+              {"sender", "-Nvisitor" + n},
+              {"sentAt", 1700000009000LL + i},
+              {"status", "delivered"},
+              {"text", "Hello, is the blue lamp still available? Order #" + n},
+              {"type", "text"}}},
+            {"unreadCount", i % 4},
+            {"messagesCount", 3 + i % 40},
+            {"visitorBlocked", false},
+        };
+        users["-Nuser" + n] = {
+            {"apiId", 9000 + i},
+            {"lastActiveAt", 1700000000000LL + i},
+            {"role", i % 3 == 0 ? "operator" : "visitor"},
+            {"name", "Visitor " + n},
+            {"photo", i % 2 ? "cdn.example/avatars/" + n + ".png" : "false"},
+            {"position", "Support"},
+            {"online", i % 2 == 0},
+            {"hasEmail", false},
+            {"visitUrl", "shop.example/catalog?page=" + n},
+            {"aliases",
+             {{"40", {{"name", "Anna"}, {"photo", "a.png"}, {"position", "Lead"}}},
+              {"41", {{"name", "Ann"}}}}},
+        };
+    }
+    return Json{{"chats", chats}, {"users", users}}.dump();
+}
+
+const std::string& document() {
+    static const std::string text = makeDocument();
+    return text;
+}
+
+const Json& parsedDocument() {
+    static const Json json = parseJson(document());
+    return json;
+}
+
+void ParseDocument(benchmark::State& state, bool library) {
+    for (auto _ : state) {
+        if (library)
+            benchmark::DoNotOptimize(Json::parse(document()));
+        else
+            benchmark::DoNotOptimize(parseJson(document()));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document().size()));
+}
+BENCHMARK_CAPTURE(ParseDocument, library, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseDocument, linear, false)->Unit(benchmark::kMillisecond);
+
+template <class R>
+void readAll(const Json& records, bool viaSnapshot) {
+    for (const auto& [key, value] : records.items()) {
+        if (viaSnapshot)
+            benchmark::DoNotOptimize(R::fromSnapshot(QString::fromStdString(key), value));
+        else
+            benchmark::DoNotOptimize(R::fromJson(value));
+    }
+}
+
+// Records read from an already parsed document: the cost of the record reader alone.
+template <class R>
+void Read(benchmark::State& state, const char* member, bool viaSnapshot) {
+    const Json& records = parsedDocument().at(member);
+    for (auto _ : state) readAll<R>(records, viaSnapshot);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
+}
+void ReadChats(benchmark::State& state, bool viaSnapshot) {
+    Read<fire::FireChat>(state, "chats", viaSnapshot);
+}
+void ReadUsers(benchmark::State& state, bool viaSnapshot) {
+    Read<fire::User>(state, "users", viaSnapshot);
+}
+BENCHMARK_CAPTURE(ReadChats, fromJson, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadChats, fromSnapshot, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadUsers, fromJson, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadUsers, fromSnapshot, true)->Unit(benchmark::kMillisecond);
+
+// The whole load: parse the text, then read every chat and every user.
+void ParseAndReadAll(benchmark::State& state) {
+    for (auto _ : state) {
+        const Json json = parseJson(document());
+        readAll<fire::FireChat>(json.at("chats"), true);
+        readAll<fire::User>(json.at("users"), true);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kCount);
+}
+BENCHMARK(ParseAndReadAll)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
