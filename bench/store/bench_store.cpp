@@ -1,7 +1,8 @@
 // The live store under the load of a large account: 10,000 chats, 200 of them with unread
 // messages for the operator. Targets (median): one chat change < 5 us, one user change < 20 us,
 // a reload of 5,000 users and 2,000 chats through the update operations < 100 ms including the
-// delivery of every event to one subscriber.
+// delivery of every event to one subscriber. The same reload while 1,200 colleagues' chats wait
+// to count as "other" is what a chat-server reconnect of a busy account costs the store.
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "domains/chat/events/ChatCreatedEvent.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
 #include "domains/chat/events/ChatUserUpdatedEvent.h"
+#include "support/VirtualTime.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr int kChats = 10'000;
 constexpr int kUnreadChats = 200;
 constexpr int kVisitors = 5'000;
 constexpr qint64 kWidgets = 20;
+constexpr int kWaitingChats = 1'200;
 
 class BenchSession final : public AppSession {
 public:
@@ -52,7 +55,9 @@ QString visitorKey(int i) {
     return QStringLiteral("-Nvisitor%1").arg(i % kVisitors, 5, 10, QLatin1Char('0'));
 }
 
-fire::FireChat makeChat(int i, qint64 unread) {
+// `waiting`: the first kWaitingChats colleagues' chats after the operator's own have unread
+// messages, so they wait to count as "other".
+fire::FireChat makeChat(int i, qint64 unread, bool waiting = false) {
     fire::FireChat::Data data;
     data.key = chatKey(i);
     data.siteId = i % 50;
@@ -66,6 +71,8 @@ fire::FireChat makeChat(int i, qint64 unread) {
         data.unreadCount = unread;
     } else if (i % 3 == 0) {
         data.operators = QStringList{kColleague};
+        if (waiting && i < kUnreadChats + 3 * kWaitingChats)
+            data.unreadCount = unread;
     } else if (i % 3 == 1) {
         data.status = ChatStatus::ended;
         data.operators = QStringList{kColleague};
@@ -91,17 +98,18 @@ fire::User makeVisitor(int i, bool online) {
 
 // A store loaded as a backend loads it, with one subscriber for every event the store fires.
 struct LoadedStore {
-    LoadedStore() : storage(session.eventBus()) {
+    explicit LoadedStore(TimeSource& time = TimeSource::system(), bool waiting = false)
+        : storage(session.eventBus()) {
         storage.on<ChatCountsUpdatedEvent>(
             [this](const ChatCountsUpdatedEvent& e) { delivered += e.counts.my() >= 0; });
         storage.on<ChatUpdatedEvent>([this](const ChatUpdatedEvent&) { ++delivered; });
         storage.on<ChatCreatedEvent>([this](const ChatCreatedEvent&) { ++delivered; });
         storage.on<ChatUserUpdatedEvent>([this](const ChatUserUpdatedEvent&) { ++delivered; });
-        db = std::make_unique<DbService>(session, TimeSource::system());
+        db = std::make_unique<DbService>(session, time);
         for (qint64 widget = 0; widget < kWidgets; ++widget)
             db->createUserKey(widget, {{kMe, true}, {kColleague, true}});
         for (int i = 0; i < kVisitors; ++i) db->createUser(makeVisitor(i, i % 2 == 0));
-        for (int i = 0; i < kChats; ++i) db->createChat(makeChat(i, 2));
+        for (int i = 0; i < kChats; ++i) db->createChat(makeChat(i, 2, waiting));
         db->checkCountAllChat();
         QCoreApplication::processEvents();
     }
@@ -153,12 +161,12 @@ void BM_UserChange(benchmark::State& state) {
     }
 }
 
-void BM_Reload(benchmark::State& state) {
-    LoadedStore store;
+// 5,000 users and 2,000 chats through the update operations, as after a reconnection.
+void reload(benchmark::State& state, LoadedStore& store, bool waiting) {
     QList<fire::User> users;
     QList<fire::FireChat> chats;
     for (int i = 0; i < kVisitors; ++i) users << makeVisitor(i, i % 3 == 0);
-    for (int i = 0; i < 2'000; ++i) chats << makeChat(i * 5, 4);
+    for (int i = 0; i < 2'000; ++i) chats << makeChat(i * 5, 4, waiting);
     store.delivered = 0;
     for (auto _ : state) {
         for (const auto& user : users) store.db->updateUserData(user);
@@ -168,9 +176,29 @@ void BM_Reload(benchmark::State& state) {
     state.counters["events"] = benchmark::Counter(double(store.delivered) / state.iterations());
 }
 
+void BM_Reload(benchmark::State& state) {
+    LoadedStore store;
+    reload(state, store, false);
+}
+
+// The clock stands still, so the chats keep waiting through every reload.
+void BM_ReloadWhileChatsWait(benchmark::State& state) {
+    VirtualTime time;
+    LoadedStore store(time, true);
+    if (store.db->otherPendingSince().size() != kWaitingChats) {
+        state.SkipWithError("the colleagues' chats do not wait");
+        return;
+    }
+    reload(state, store, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ChatChange_UnreadCountChanges)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ChatChange_ReadChat)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UserChange)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReloadWhileChatsWait)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

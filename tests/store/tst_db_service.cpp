@@ -204,6 +204,30 @@ private slots:
         QCOMPARE(membership(*s.db, "c1"), QStringList{"other"});
     }
 
+    void userChangePromotesExactlyTheChatsWhoseWaitIsOver() {
+        Store s;
+        s.time.advance(2'000);  // off the 5 s grid of any timer
+        const qint64 start = s.time.nowMs();
+        s.db->createChat(
+            chat({.key = "a", .visitor = "va", .operators = QStringList{kColleague}, .unread = 1}));
+        s.time.setNow(start + 2'000);
+        s.db->createChat(
+            chat({.key = "b", .visitor = "vb", .operators = QStringList{kColleague}, .unread = 1}));
+        s.time.setNow(start + 30'000 - 1);  // no tick runs between these instants
+        s.db->updateUserData(user("someone", true));
+        QCOMPARE(s.db->counts().others(), 0);
+        s.time.setNow(start + 30'000);
+        s.db->updateUserData(user("someone", false));
+        QCOMPARE(membership(*s.db, "a"), QStringList{"other"});
+        QCOMPARE(membership(*s.db, "b"), QStringList{});
+        QCOMPARE(s.db->otherPendingSince().value("b"), start + 2'000);
+        s.time.setNow(start + 32'000);
+        s.db->updateUserData(user("someone", true));
+        QCOMPARE(membership(*s.db, "b"), QStringList{"other"});
+        QVERIFY(s.db->otherPendingSince().isEmpty());
+        QVERIFY(!s.db->isOtherPendingTimerActive());
+    }
+
     void timerKeepsItsPhaseForLaterChats() {
         Store s;
         s.db->createChat(chat({.key = "a", .operators = QStringList{kColleague}, .unread = 1}));

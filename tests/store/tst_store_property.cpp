@@ -6,16 +6,45 @@
 
 using namespace fixtures;
 
+namespace {
+
+// The plain rule: a user change stores the user and classifies every chat, in the order of
+// the chats.
+class FullPassStore : public DbService {
+public:
+    using DbService::DbService;
+
+    void changeUser(const fire::User& user) {
+        addUserWithoutEvents(user);
+        checkCountAllChat();
+    }
+    void dropUser(const QString& userKey) {
+        if (!users().contains(userKey))
+            return;
+        const auto kept = users();
+        clearUsers();
+        for (const auto& [key, user] : kept)
+            if (key != userKey)
+                addUserWithoutEvents(user);
+        checkCountAllChat();
+    }
+};
+
+}  // namespace
+
 // Random operation sequences on two stores: `fast` as built, and `full`, which re-classifies
-// every chat after every user change as the plain rule reads. Both must agree at every step,
-// and the incremental counters must equal a recount from the sets.
+// every chat at every user change as the plain rule reads. Both must agree at every step,
+// and the incremental counters must equal a recount from the sets. The clock moves between
+// user changes, often to just before, at or just after the moment a waiting chat's 30 s are
+// over, so a user change has to promote exactly the chats whose wait is over.
 class TstStoreProperty : public QObject {
     Q_OBJECT
 
 private:
+    template <class Store>
     struct Side {
         FakeAppSession session;
-        std::unique_ptr<DbService> db;
+        std::unique_ptr<Store> db;
     };
 
     static void checkInvariants(const DbService& db, int step) {
@@ -25,7 +54,7 @@ private:
         const QString at = QStringLiteral("step %1").arg(step);
         QVERIFY2(!my.intersects(other) && !my.intersects(lost) && !other.intersects(lost),
                  qPrintable(at));
-        for (const auto& [key, since] : db.otherPendingSince())
+        for (const auto& [since, key] : db.otherPendingSince().bySince())
             QVERIFY2(!other.contains(key) && db.chats().contains(key), qPrintable(at));
         QCOMPARE(db.counts().my(), my.size());
         QCOMPARE(db.counts().others(), other.size());
@@ -58,11 +87,12 @@ private slots:
         QFETCH(quint32, seed);
         QRandomGenerator random(seed);
         VirtualTime time(1'700'000'000'000);
-        Side fast, full;
-        for (Side* side : {&fast, &full}) {
-            side->session.data = appData();
-            side->db = std::make_unique<DbService>(side->session, time);
-        }
+        Side<DbService> fast;
+        Side<FullPassStore> full;
+        fast.session.data = appData();
+        fast.db = std::make_unique<DbService>(fast.session, time);
+        full.session.data = appData();
+        full.db = std::make_unique<FullPassStore>(full.session, time);
         auto pick = [&](const QStringList& from) {
             return from.at(random.bounded(from.size()));
         };
@@ -77,11 +107,22 @@ private slots:
         const QList<ChatStatus> statuses{ChatStatus::work, ChatStatus::work, ChatStatus::work,
                                          ChatStatus::lost, ChatStatus::ended};
 
+        auto changeUser = [&](const fire::User& u) {
+            fast.db->updateUserData(u);
+            full.db->changeUser(u);
+        };
+        auto waitingChat = [&] {
+            return chat({.key = pick(chatKeys),
+                         .visitor = pick(visitors),
+                         .operators = QStringList{kColleague},
+                         .unread = 1 + random.bounded(3),
+                         .widgetId = 1 + random.bounded(3)});
+        };
+
         for (int step = 0; step < 3000; ++step) {
             std::function<void(DbService&)> op;
-            bool userChange = false;
             const int kind = random.bounded(100);
-            if (kind < 35) {
+            if (kind < 25) {
                 const auto c =
                     chat({.key = pick(chatKeys),
                           .visitor = pick(visitors),
@@ -98,29 +139,50 @@ private slots:
                     op = [c](DbService& db) {
                         db.createChat(c);
                     };
-            } else if (kind < 40) {
+            } else if (kind < 31) {
+                // A colleague's chat with unread messages: it begins waiting, or keeps waiting.
+                const auto c = waitingChat();
+                op = [c](DbService& db) {
+                    db.updateChatData(c);
+                };
+            } else if (kind < 35) {
+                // A waiting chat stops waiting: read, joined or ended.
+                const auto& waiting = fast.db->otherPendingSince();
+                if (waiting.isEmpty())
+                    continue;
+                const QString key =
+                    std::next(waiting.bySince().begin(), random.bounded(int(waiting.size())))
+                        ->second;
+                const fire::FireChat held = *fast.db->getChat(key);
+                const int how = random.bounded(3);
+                const auto c = held.copyWith([how](fire::FireChat::Data& d) {
+                    if (how == 0)
+                        d.unreadCount = 0;
+                    else if (how == 1)
+                        d.operators = QStringList{kColleague, kMe};
+                    else
+                        d.status = ChatStatus::ended;
+                });
+                op = [c](DbService& db) {
+                    db.updateChatData(c);
+                };
+            } else if (kind < 39) {
                 const QString key = pick(chatKeys);
                 op = [key](DbService& db) {
                     db.removeChat(key);
                 };
+            } else if (kind < 55) {
+                changeUser(user(pick(users), random.bounded(2)));
             } else if (kind < 60) {
-                const auto u = user(pick(users), random.bounded(2));
-                op = [u](DbService& db) {
-                    db.updateUserData(u);
-                };
-                userChange = true;
+                const QString key = pick(users);
+                fast.db->removeUser(key);
+                full.db->dropUser(key);
             } else if (kind < 66) {
                 const auto u = user(pick(users), random.bounded(2));
                 op = [u](DbService& db) {
                     db.createUser(u);
                 };
-            } else if (kind < 70) {
-                const QString key = pick(users);
-                op = [key](DbService& db) {
-                    db.removeUser(key);
-                };
-                userChange = full.db->users().contains(key);  // else nothing happens
-            } else if (kind < 78) {
+            } else if (kind < 72) {
                 const qint64 widget = 1 + random.bounded(3);
                 QStringList serving_;
                 if (random.bounded(3))
@@ -137,17 +199,28 @@ private slots:
                     else
                         db.removeUserKey(widget);
                 };
+            } else if (kind < 86) {
+                // The clock reaches the end of a chat's wait (or 1 ms either side of it), mostly
+                // between two ticks, and a user changes there. Both stores share the clock, so
+                // their ticks run together.
+                const auto& bySince = fast.db->otherPendingSince().bySince();
+                const auto ahead =
+                    bySince.lower_bound(time.nowMs() - DbService::kOtherPendingMs - 1);
+                if (const auto count = std::distance(ahead, bySince.end()); count > 0) {
+                    const qint64 since = std::next(ahead, random.bounded(int(count)))->first;
+                    time.advance(std::max<qint64>(0, since + DbService::kOtherPendingMs - 1 +
+                                                         random.bounded(3) - time.nowMs()));
+                }
+                if (random.bounded(4))
+                    changeUser(user(pick(users), random.bounded(2)));
             } else {
-                // Time passes; both stores share the clock, so their ticks run together.
-                time.advance(random.bounded(12'000));
-                checkInvariants(*fast.db, step);
-                checkSame(*fast.db, *full.db, step);
-                continue;
+                // Time passes, short or across a whole wait.
+                time.advance(random.bounded(2) ? random.bounded(6'000) : random.bounded(40'000));
             }
-            op(*fast.db);
-            op(*full.db);
-            if (userChange)
-                full.db->checkCountAllChat();
+            if (op) {
+                op(*fast.db);
+                op(*full.db);
+            }
             checkInvariants(*fast.db, step);
             checkSame(*fast.db, *full.db, step);
             if (QTest::currentTestFailed())

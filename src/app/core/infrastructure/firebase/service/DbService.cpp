@@ -285,9 +285,7 @@ void DbService::removeVisitor(const QString& visitorKey) {
 }
 
 void DbService::checkCountAllChat() {
-    for (const auto& [key, chat] : m_chats) _checkChatCount(key, chat);
-    m_staleChats.clear();
-    m_fullPassDue = false;
+    classifyAllChats();
     _checkCounts();
 }
 
@@ -494,8 +492,8 @@ void DbService::_checkChatCount(const QString& chatKey, const fire::FireChat& ch
             m_otherPendingSince.insert(chatKey, now);
             ensureOtherPendingTimer();
         }
-        const qint64* since = m_otherPendingSince.find(chatKey);
-        if (since && now - *since >= kOtherPendingMs) {
+        if (m_otherPendingSince.contains(chatKey) &&
+            now - m_otherPendingSince.value(chatKey) >= kOtherPendingMs) {
             m_other.insert(chatKey);
             forgetOtherPending(chatKey);
         }
@@ -515,31 +513,34 @@ void DbService::_checkChatCount(const QString& chatKey, const fire::FireChat& ch
 
 void DbService::reclassifyAfterUserChange(const QString& userKey) {
     if (m_fullPassDue) {
-        for (const auto& [key, chat] : m_chats) _checkChatCount(key, chat);
-        m_staleChats.clear();
-        m_fullPassDue = false;
+        classifyAllChats();
         return;
     }
     // Only the chat's visitor decides among the users, so a user change can move only the
     // chats of that visitor, the chats not looked at since their visitor arrived, and the
-    // waiting chats, whose time may have come.
+    // waiting chats whose wait is over. A waiting chat whose wait is not over would keep
+    // waiting: nothing it depends on has changed since its last pass.
     QSet<QString> affected = m_chatsByVisitor.value(userKey);
     affected.unite(m_staleChats);
-    for (const auto& [key, since] : m_otherPendingSince) affected.insert(key);
+    for (const QString& key : m_otherPendingSince.startedBy(m_time.nowMs() - kOtherPendingMs))
+        affected.insert(key);
     for (const QString& key : std::as_const(affected))
         if (const fire::FireChat* chat = m_chats.find(key))
             _checkChatCount(key, *chat);
 }
 
+void DbService::classifyAllChats() {
+    for (const auto& [key, chat] : m_chats) _checkChatCount(key, chat);
+    m_staleChats.clear();
+    m_fullPassDue = false;
+}
+
 void DbService::_tickOtherChatPending() {
-    const qint64 now = m_time.nowMs();
-    const auto waiting = m_otherPendingSince.entries();
-    for (const auto& [key, since] : waiting) {
-        if (now - since < kOtherPendingMs)
-            continue;
+    // The chats whose wait is over, in the order they began waiting; each is counted at once.
+    const QStringList due = m_otherPendingSince.startedBy(m_time.nowMs() - kOtherPendingMs);
+    for (const QString& key : due)
         if (const fire::FireChat* chat = m_chats.find(key))
             _checkChatCount(key, *chat, true);
-    }
 }
 
 void DbService::ensureOtherPendingTimer() {

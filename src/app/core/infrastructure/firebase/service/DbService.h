@@ -20,6 +20,7 @@
 #include "core/infrastructure/firebase/models/Message.h"
 #include "core/infrastructure/firebase/models/User.h"
 #include "core/infrastructure/firebase/models/Visitor.h"
+#include "core/infrastructure/firebase/service/OtherPendingChats.h"
 #include "core/infrastructure/firebase/service/UnreadCounts.h"
 #include "core/registry/RegistryHooks.h"
 #include "core/util/OrderedMap.h"
@@ -73,7 +74,7 @@ public:
     // The chat keys of "my", "other" or "lost"; an empty set for any other type.
     const QSet<QString>& chatTypes(const QString& type) const;
     const UnreadCounts& unreadCounts() const { return m_unreadCounts; }
-    const OrderedMap<QString, qint64>& otherPendingSince() const { return m_otherPendingSince; }
+    const OtherPendingChats& otherPendingSince() const { return m_otherPendingSince; }
     bool isOtherPendingTimerActive() const;
 
     // Queries.
@@ -190,6 +191,7 @@ private:
     // Re-classifies after a change of the user `userKey`: the chats that the change can move,
     // or all of them when something else has changed that the last pass did not see.
     void reclassifyAfterUserChange(const QString& userKey);
+    void classifyAllChats();
     void _tickOtherChatPending();
     void ensureOtherPendingTimer();
     void forgetOtherPending(const QString& chatKey);
@@ -218,12 +220,13 @@ private:
     QSet<QString> m_lost;
     UnreadCounts m_unreadCounts;
     qint64 m_unreadSum = 0;
-    OrderedMap<QString, qint64> m_otherPendingSince;
+    OtherPendingChats m_otherPendingSince;
     std::unique_ptr<AbstractTimer> m_otherPendingTimer;
 
     // Which chats a user change can move: the chats by their visitor's key...
     QHash<QString, QSet<QString>> m_chatsByVisitor;
-    // ...plus the chats whose visitor record arrived without a re-classification...
+    // ...plus the chats whose visitor record arrived without a re-classification, plus the
+    // waiting chats whose wait is over (the others would come out as they are)...
     QSet<QString> m_staleChats;
     // ...or every chat, after a change of the widget assignments or a load without events.
     bool m_fullPassDue = false;
