@@ -39,7 +39,6 @@ class PARLORA_APP_EXPORT AppController : public QObject, public RegistryHooks, p
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AppController is created by the registry")
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY appDataChanged)
 
 public:
     // Makes a new, not yet initialised realtime backend for the account's "use_local_base".
@@ -63,7 +62,6 @@ public:
     const AppData* appData() const override { return m_appData ? &*m_appData : nullptr; }
     // The account's client set-up from the last successful load; nullptr when there is none.
     const api::ChatClientResponse* client() const { return m_client ? &*m_client : nullptr; }
-    bool signedIn() const { return m_appData.has_value(); }
     bool hasPushMessage() const { return m_pushMessage.has_value(); }
 
     // Tests replace the backend factory; the default is ChatBaseFactory.
