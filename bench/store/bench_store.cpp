@@ -174,11 +174,3 @@ BENCHMARK(BM_ChatChange_UnreadCountChanges)->Repetitions(5)->ReportAggregatesOnl
 BENCHMARK(BM_ChatChange_ReadChat)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UserChange)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -145,6 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         json = parseJson(text);
     } catch (const Json::parse_error&) {
         return 0;
+    } catch (const Json::out_of_range&) {
+        return 0;
     }
     const Json reference = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     check(!reference.is_discarded() && reference.dump() == json.dump());

@@ -25,6 +25,8 @@
 //   drop         closes every transport without a Socket.IO disconnect (a lost link)
 //   disconnect   disconnects every client from the server side ("41")
 //   clients      number of connected clients
+//   generate     {users, chats}: fills the user, user-key and chat answers with that many
+//                made-up operators, visitors and chats (for benchmarks)
 'use strict';
 
 const http = require('http');
@@ -132,6 +134,30 @@ const commands = {
         io.disconnectSockets(true);
     },
     clients: () => io.sockets.sockets.size,
+    generate: ({ users, chats }) => {
+        const all = {};
+        const keys = {};
+        for (let i = 0; i < users; i++) {
+            const key = 'u' + i;
+            const visitor = i % 2 === 1;
+            all[key] = { key, apiId: i, role: visitor ? 'visitor' : 'operator', name: 'User ' + i, online: i % 3 !== 0 };
+            if (!visitor) keys[key] = true;
+        }
+        const list = {};
+        for (let i = 0; i < chats; i++) {
+            const key = 'c' + i;
+            list[key] = {
+                key, siteId: 1, apiId: 100000 + i, widgetId: 7, visitor: 'u' + ((2 * i + 1) % users),
+                status: 'work', operators: i % 4 === 0 ? [] : ['u' + ((2 * i) % users)],
+                createdAt: 1700000000000 + i, unreadCount: i % 5, messagesCount: 10,
+                lastMessage: { key: 'm' + i, sender: 'u1', sentAt: 1700000000000 + i, status: 'sent', text: 'hello', type: 'text' },
+            };
+        }
+        fixtures.getAllUsers = all;
+        fixtures.getAllUserKeys = { 7: keys };
+        fixtures.getAllChats = list;
+        fixtures.getQuickAnswers = fixtures.getQuickAnswers || {};
+    },
 };
 
 function reply(line) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/time/TimeSource.h"
 #include "core/util/records/Json.h"
 #include "core/util/records/RecordError.h"
 
@@ -13,6 +14,13 @@
 // ("fails:Record.key" when a nested record is the one that fails).
 
 using RecordReader = std::function<Json(const Json&)>;  // JSON in, the record's writing out
+
+template <class R>
+RecordReader readerOf(const TimeSource& time = TimeSource::system()) {
+    return [&time](const Json& json) {
+        return R::fromJson(json, time).toJson();
+    };
+}
 
 inline const char* const kAbsent = "<absent>";
 

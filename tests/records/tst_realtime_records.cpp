@@ -23,23 +23,16 @@ VirtualTime& testClock() {
 
 // Every realtime record reader, by record name, giving what the record writes back.
 
-template <class R>
-RecordReader readerOf() {
-    return [](const Json& json) {
-        return R::fromJson(json, testClock()).toJson();
-    };
-}
-
 const QHash<QString, RecordReader>& recordReaders() {
     static const QHash<QString, RecordReader> all{
-        {"FireChat", readerOf<FireChat>()},
-        {"LastMessage", readerOf<LastMessage>()},
-        {"Message", readerOf<Message>()},
-        {"User", readerOf<User>()},
-        {"UserAlias", readerOf<UserAlias>()},
-        {"Visitor", readerOf<Visitor>()},
-        {"VisitorParam", readerOf<VisitorParam>()},
-        {"FireFastMessage", readerOf<FireFastMessage>()},
+        {"FireChat", readerOf<FireChat>(testClock())},
+        {"LastMessage", readerOf<LastMessage>(testClock())},
+        {"Message", readerOf<Message>(testClock())},
+        {"User", readerOf<User>(testClock())},
+        {"UserAlias", readerOf<UserAlias>(testClock())},
+        {"Visitor", readerOf<Visitor>(testClock())},
+        {"VisitorParam", readerOf<VisitorParam>(testClock())},
+        {"FireFastMessage", readerOf<FireFastMessage>(testClock())},
     };
     return all;
 }
@@ -139,6 +132,7 @@ private slots:
         addFieldRow("FireChat", "createdAt", R"("2023-11-15 01:13:20")", "1700000000000");
         addFieldRow("FireChat", "createdAt", "1.5", "null");
         addFieldRow("FireChat", "createdAt", "true", "null");
+        addFieldRow("FireChat", "createdAt", "18446744073709551615", "null");
         addFieldRow("FireChat", "createdAt", R"("soon")", "fails");
         addFieldRow("FireChat", "userToNotification", "[]", "null");
         addFieldRow("FireChat", "userToNotification", R"("u1")", "null");

@@ -202,6 +202,7 @@ private slots:
     void parseRefusesBadAndDeepDocuments() {
         for (const char* bad : {"", "{", R"({"a" 1})", "[1,]", "\"\xff\"", "{} {}"})
             QVERIFY_THROWS_EXCEPTION(Json::parse_error, parseJson(bad));
+        QVERIFY_THROWS_EXCEPTION(Json::out_of_range, parseJson("[1e999]"));
         const auto nested = [](int depth) {
             return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']');
         };

@@ -15,13 +15,6 @@ using namespace api;
 
 namespace {
 
-template <class R>
-RecordReader readerOf() {
-    return [](const Json& json) {
-        return R::fromJson(json).toJson();
-    };
-}
-
 const QHash<QString, RecordReader>& recordReaders() {
     static const QHash<QString, RecordReader> all{
         {"Chat", readerOf<Chat>()},

@@ -1,13 +1,27 @@
 #include <QtTest>
 
 #include "core/http/ApiProvider.h"
+#include "core/util/records/RecordError.h"
 #include "domains/auth/resources/AuthApiProvider.h"
+#include "domains/auth/resources/AuthRepository.h"
 #include "support/FakeHttpServer.h"
-#include "support/TaskProbe.h"
+#include "support/RunTask.h"
 
 using json = nlohmann::ordered_json;
 
 namespace {
+
+const json kUser = {
+    {"id", 1},          {"key", "op1"},        {"account_id", 2},      {"service_id", 3},
+    {"email", "a@b.c"}, {"name_full", "Anna"}, {"logo_path", "a.png"}, {"role", 4}};
+const json kService = {{"id", 1}, {"name", "S"}, {"logo_path", "l"}, {"cabinet_logo_path", "c"}};
+
+json operatorData(json user) {
+    return {{"user", std::move(user)},
+            {"users", json::array()},
+            {"service", kService},
+            {"token", "fresh"}};
+}
 
 QStringList* capturedLog = nullptr;
 
@@ -30,10 +44,10 @@ private slots:
     void signInSendsServiceIdOnlyWhenGiven() {
         m_server->on("POST", "/api/auth/login", ScriptedAnswer::json(200, {{"token", "t"}}));
         AuthApiProvider auth(m_api.get());
-        auto without = probe(auth.signIn(QStringLiteral("a@b.c"), QStringLiteral("pw"), {}));
-        QTRY_VERIFY(without->done);
-        auto with = probe(auth.signIn(QStringLiteral("a@b.c"), QStringLiteral("pw"), 7));
-        QTRY_VERIFY(with->done);
+        auto without = runTask(auth.signIn(QStringLiteral("a@b.c"), QStringLiteral("pw"), {}));
+        QVERIFY(without->done);
+        auto with = runTask(auth.signIn(QStringLiteral("a@b.c"), QStringLiteral("pw"), 7));
+        QVERIFY(with->done);
         QCOMPARE(m_server->requests()[0].json().dump(),
                  std::string("{\"email\":\"a@b.c\",\"password\":\"pw\"}"));
         QCOMPARE(m_server->requests()[1].json().dump(),
@@ -50,8 +64,9 @@ private slots:
         m_server->on("POST", "/api/auth/login",
                      ScriptedAnswer::json(422, {{"errors", {{"password", {"hunter2 is wrong"}}}}}));
         AuthApiProvider auth(m_api.get());
-        auto rejected = probe(auth.signIn(QStringLiteral("a@b.c"), QStringLiteral("hunter2"), {}));
-        QTRY_VERIFY(rejected->done);
+        auto rejected =
+            runTask(auth.signIn(QStringLiteral("a@b.c"), QStringLiteral("hunter2"), {}));
+        QVERIFY(rejected->done);
 
         ApiProvider offline(FakeHttpServer::refusingUrl());
         offline.setToken(QStringLiteral("tok-secret"));
@@ -69,6 +84,98 @@ private slots:
         QVERIFY(!all.contains(QStringLiteral("hunter2")));
         QVERIFY(!all.contains(QStringLiteral("tok-secret")));
         QVERIFY(!all.contains(QStringLiteral("Bearer"), Qt::CaseInsensitive));
+    }
+
+    // The operator's data counts whenever it names an operator with a key, whatever the status.
+    void getMe_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome");  // "fails" when the call itself fails
+
+        json withoutKey = kUser;
+        withoutKey["key"] = nullptr;
+        json withoutToken = operatorData(kUser);
+        withoutToken.erase("token");
+        const auto text = [](const json& body) {
+            return QByteArray::fromStdString(body.dump());
+        };
+        QTest::newRow("200 complete") << 200 << text(operatorData(kUser)) << "Status.Success";
+        QTest::newRow("403 complete") << 403 << text(operatorData(kUser)) << "Status.Success";
+        QTest::newRow("200 key null") << 200 << text(operatorData(withoutKey)) << "Status.Error";
+        QTest::newRow("500 without user") << 500 << text({{"message", "down"}}) << "Status.Error";
+        QTest::newRow("200 user null") << 200 << text({{"user", nullptr}}) << "Status.Error";
+        QTest::newRow("200 text") << 200 << QByteArray("<html>") << "fails";
+        QTest::newRow("200 user not an object") << 200 << text({{"user", "op1"}}) << "fails";
+        QTest::newRow("200 operator rejected") << 200 << text(withoutToken) << "fails";
+    }
+    void getMe() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        ScriptedAnswer answer = ScriptedAnswer::json(status, {});
+        answer.body = body;
+        if (body.startsWith('<'))
+            answer.headers = {{"Content-Type", "text/html"}};
+        m_server->on("GET", "/api/auth/me", answer);
+        auto result = runTask(AuthRepository(m_api.get()).getMe());
+        QVERIFY(result->done);
+        if (outcome == QLatin1String("fails")) {
+            QVERIFY_THROWS_EXCEPTION(RecordError, std::rethrow_exception(result->error));
+            return;
+        }
+        QVERIFY2(!result->error, qPrintable(result->errorText()));
+        QCOMPARE(toString(result->value->status), outcome);
+        if (result->value->isSuccess()) {
+            QCOMPARE(result->value->data->token(), QStringLiteral("fresh"));
+            QVERIFY(!result->value->message);
+        } else {
+            QCOMPARE(result->value->message, QStringLiteral("Error"));
+        }
+    }
+
+    void expiredTokenAtStartSignsOutOnce() {
+        m_server->on("GET", "/api/auth/me", ScriptedAnswer::json(401, {{"message", "expired"}}));
+        m_api->setToken(QStringLiteral("stored"));
+        QSignalSpy unauthorized(m_api.get(), &ApiProvider::unauthorized);
+        auto me = runTask(AuthRepository(m_api.get()).getMe());
+        QVERIFY(me->done);
+        QCOMPARE(me->value->message, QStringLiteral("Error"));
+        QCOMPARE(unauthorized.size(), 1);
+    }
+
+    void signInData_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("token wins over services")
+            << QByteArray::fromStdString(json{{"services", {kService}}, {"token", "t"}}.dump())
+            << "t";
+        QTest::newRow("services in order")
+            << QByteArray::fromStdString(json{
+                   {"services",
+                    {kService,
+                     json{{"id", 2}, {"name", "T"}, {"logo_path", ""}, {"cabinet_logo_path", ""}}}}}
+                                             .dump())
+            << "[Service(id: 1, name: S, logoPath: l, cabinetLogoPath: c), "
+               "Service(id: 2, name: T, logoPath: , cabinetLogoPath: )]";
+        QTest::newRow("no services") << QByteArray("{\"services\":[]}") << "[]";
+        QTest::newRow("neither") << QByteArray("{}") << "fails";
+        QTest::newRow("token not a text") << QByteArray("{\"token\":5}") << "fails";
+    }
+    void signInData() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, data);
+        ScriptedAnswer answer = ScriptedAnswer::json(200, {});
+        answer.body = body;
+        m_server->on("POST", "/api/auth/login", answer);
+        auto result = runTask(
+            AuthRepository(m_api.get()).signIn(QStringLiteral("a@b.c"), QStringLiteral("pw")));
+        QVERIFY(result->done);
+        if (data == QLatin1String("fails")) {
+            QVERIFY_THROWS_EXCEPTION(RecordError, std::rethrow_exception(result->error));
+            return;
+        }
+        QVERIFY2(!result->error, qPrintable(result->errorText()));
+        QCOMPARE(data_response_detail::textOf(*result->value->data), data);
     }
 
 private:

@@ -10,7 +10,7 @@
 #include "domains/chat/resources/ChatApiProvider.h"
 #include "screens_desktop/chat/show/models/Attachment.h"
 #include "support/FakeHttpServer.h"
-#include "support/TaskProbe.h"
+#include "support/RunTask.h"
 
 using json = nlohmann::ordered_json;
 
@@ -129,8 +129,8 @@ private slots:
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, body);
         ChatApiProvider chat(m_api.get());
-        auto result = probe(send(chat));
-        QTRY_VERIFY(result->done);
+        auto result = runTask(send(chat));
+        QVERIFY(result->done);
         QCOMPARE(m_server->requests().size(), 1);
         const RecordedRequest& seen = m_server->requests().first();
         QCOMPARE(seen.method + ' ' + seen.target, request);
@@ -146,9 +146,9 @@ private slots:
         file.close();
 
         ChatApiProvider chat(m_api.get());
-        auto result = probe(chat.uploadFile(
+        auto result = runTask(chat.uploadFile(
             12, Attachment(QString::fromUtf8("отчёт.pdf"), path, AttachmentType::doc)));
-        QTRY_VERIFY(result->done);
+        QVERIFY(result->done);
         const RecordedRequest& seen = m_server->requests().first();
         QCOMPARE(seen.method + ' ' + seen.target, QByteArray("POST /api/chat/client/upload_file"));
         const QByteArray& body = seen.body;
@@ -164,10 +164,10 @@ private slots:
 
     void unreadableUploadFailsBeforeSending() {
         ChatApiProvider chat(m_api.get());
-        auto result = probe(chat.uploadFile(
+        auto result = runTask(chat.uploadFile(
             12, Attachment(QStringLiteral("gone.png"), QStringLiteral("/nonexistent/gone.png"),
                            AttachmentType::image)));
-        QTRY_VERIFY(result->done);
+        QVERIFY(result->done);
         QVERIFY_THROWS_EXCEPTION(UnreadableFileError, std::rethrow_exception(result->error));
         QCoreApplication::processEvents();
         QCOMPARE(m_server->connectionCount(), 0);

@@ -5,11 +5,15 @@
 #include "core/http/ApiProvider.h"
 #include "core/http/DataResponse.h"
 #include "core/http/NodeApiProvider.h"
+#include "domains/auth/resources/AuthRepository.h"
+#include "domains/chat/resources/ChatRepository.h"
 #include "domains/fast_message/resources/FastMessageRepository.h"
 #include "domains/fcm/resources/FcmRepository.h"
 #include "domains/user/resources/UserRepository.h"
 #include "support/FakeHttpServer.h"
-#include "support/TaskProbe.h"
+#include "support/RunTask.h"
+
+#include "core/util/records/RecordError.h"
 
 using json = nlohmann::ordered_json;
 
@@ -79,8 +83,107 @@ struct Call {
     bool readsBody;
 };
 
+// Smallest answers the readers accept.
+const json kChat = {{"id", 1},         {"key", "k"},   {"site_id", 2}, {"chat_widget_id", 3},
+                    {"visitor_id", 4}, {"visit_id", 5}};
+const json kVisit = {{"id", 1}, {"blocked_ip", 0}, {"custom_params", json::array()}};
+const json kFireChat = {{"siteId", 5}, {"apiId", 120}, {"widgetId", 7}, {"visitor", "v1"}};
+const json kMessage = {{"type", "text"}, {"sender", "s1"}};
+
+template <class R>
+QString textOfRecord(const json& body) {
+    return R::fromJson(body).toString();
+}
+
+// A file for the upload call, kept for the whole run.
+QString uploadFile() {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.png"));
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.write("png");
+    return path;
+}
+
 const QHash<QString, Call>& calls() {
+    static const json client = {{"chat_widgets", json::array()},
+                                {"chat_widget_settings", json::array()},
+                                {"default_settings", json::object()},
+                                {"chat_widget_ids_with_integrations", {3}}};
+    static const json info = {{"chat_info", kChat}, {"visit", kVisit}};
+    static const json upload = {
+        {"status", true},         {"file_name", "f.png"},    {"file_original_name", "photo.png"},
+        {"file_size", 3},         {"full_path", "/u/f.png"}, {"file_type", "image/png"},
+        {"mini_path", "/u/m.png"}};
+    static const json connect = {{"success", false}, {"info", "taken"}};
+    static const json history = {{"chat_stat", {{"all", 1}, {"completed", 1}, {"lost", 0}}},
+                                 {"chats", {kFireChat}},
+                                 {"users", {{"op1", json::object()}}}};
+    static const json archived = {{"chat", kFireChat},
+                                  {"chat_info", kChat},
+                                  {"users", json::object()},
+                                  {"chat_messages", {kMessage}},
+                                  {"visit", kVisit}};
+    static const json leads = {{"offline_messages", {{{"id", 1}, {"type_form", "callback"}}}},
+                               {"quant", 21}};
+    static const json integration = {{"chat", kChat}};
+    const Attachment attachment(QStringLiteral("photo.png"), uploadFile(), AttachmentType::image);
     static const QHash<QString, Call> table = {
+        {QStringLiteral("auth.signIn"),
+         {"POST", "/api/auth/login", Kind::StatusText,
+          callOf(&AuthRepository::signIn, QStringLiteral("a@b.c"), QStringLiteral("pw"),
+                 std::optional<qint64>()),
+          json{{"token", "t-1"}}, QStringLiteral("t-1"), true}},
+        {QStringLiteral("chat.getClient"),
+         {"GET", "/api/chat/client", Kind::Plain, callOf(&ChatRepository::getClient), client,
+          textOfRecord<api::ChatClientResponse>(client), true}},
+        {QStringLiteral("chat.getChatInfo"),
+         {"GET", "/api/chat/client/info/12", Kind::Plain, callOf(&ChatRepository::getChatInfo, 12),
+          info, textOfRecord<api::ChatInfoResponse>(info), true}},
+        {QStringLiteral("chat.sendToEmail"),
+         {"POST", "/api/chat/client/send_to_email", Kind::Plain,
+          callOf(&ChatRepository::sendToEmail, 12, QStringLiteral("hi")), json::object(),
+          QStringLiteral("true"), false}},
+        {QStringLiteral("chat.uploadFile"),
+         {"POST", "/api/chat/client/upload_file", Kind::Plain,
+          callOf(&ChatRepository::uploadFile, 12, attachment), upload,
+          textOfRecord<api::FileUploadResponse>(upload), true}},
+        {QStringLiteral("chat.firstConnect"),
+         {"POST", "/api/chat/client/first_operator_connect_to_chat", Kind::Plain,
+          callOf(&ChatRepository::firstConnect, 12, true, 99), connect,
+          textOfRecord<api::ChatConnectResponse>(connect), true}},
+        {QStringLiteral("chat.getHistoryList"),
+         {"GET", "/api/chat/client/history/", Kind::Plain,
+          callOf(&ChatRepository::getHistoryList, api::HistoryListRequest({0, 20})), history,
+          textOfRecord<api::HistoryListResponse>(history), true}},
+        {QStringLiteral("chat.getChatHistory"),
+         {"GET", "/api/chat/client/history/info/12", Kind::Plain,
+          callOf(&ChatRepository::getChatHistory, 12), archived,
+          textOfRecord<api::HistoryShowResponse>(archived), true}},
+        {QStringLiteral("chat.getLeadList"),
+         {"GET", "/api/chat/client/offline_messages/", Kind::Plain,
+          callOf(&ChatRepository::getLeadList, api::LeadListRequest({0, 20})), leads,
+          textOfRecord<api::LeadListResponse>(leads), true}},
+        {QStringLiteral("chat.sendToCrm"),
+         {"POST", "/api/chat/client/send_crm", Kind::Plain,
+          callOf(&ChatRepository::sendToCrm, 12, json{{"name", "A"}}), json::object(),
+          QStringLiteral("true"), false}},
+        {QStringLiteral("chat.visitorBlockIp"),
+         {"POST", "/api/chat/client/visitor/block_ip", Kind::Plain,
+          callOf(&ChatRepository::visitorBlockIp, 12), json::object(), QStringLiteral("true"),
+          false}},
+        {QStringLiteral("chat.visitorUnblockIp"),
+         {"POST", "/api/chat/client/visitor/unblock_ip", Kind::Plain,
+          callOf(&ChatRepository::visitorUnblockIp, 12), json::object(), QStringLiteral("true"),
+          false}},
+        {QStringLiteral("chat.visitorTalk"),
+         {"POST", "/api/chat/client/visitor/talk", Kind::Plain,
+          callOf(&ChatRepository::visitorTalk, 501), json{{"key", "chat-9"}},
+          QStringLiteral("chat-9"), true}},
+        {QStringLiteral("chat.createIntegrationChat"),
+         {"POST", "/api/chat/client/history/create_integration_chat", Kind::BodyMessage,
+          callOf(&ChatRepository::createIntegrationChat, api::CreateIntegrationChatRequest({12})),
+          integration, textOfRecord<api::Chat>(kChat), true}},
         {QStringLiteral("fcm.createToken"),
          {"POST", "/api/chat/client/gcm", Kind::StatusText,
           callOf(&FcmRepository::createToken, QStringLiteral("push")), json::object(),
@@ -199,7 +302,7 @@ private slots:
         QFETCH(QString, data);
 
         const Call& subject = calls()[call];
-        const bool success = status == 200 || status == 201;
+        const bool success = status == 200 || (status == 201 && subject.kind == Kind::Created);
         ScriptedAnswer answer =
             textBody ? ScriptedAnswer::text(status, kTextBody)
                      : ScriptedAnswer::json(status, success ? subject.successBody : kErrorBody);
@@ -207,19 +310,18 @@ private slots:
             answer.body.clear();
         m_server->on(subject.method, subject.path, answer);
 
-        auto result = probe(subject.run(clients()));
-        QTRY_VERIFY(result->done);
+        auto result = runTask(subject.run(clients()));
+        QVERIFY(result->done);
         QCOMPARE(m_server->requests().size(), 1);
         if (fails) {
-            QVERIFY2(result->error, "the call should fail on a body its reader rejects");
+            QVERIFY_THROWS_EXCEPTION(RecordError, std::rethrow_exception(result->error));
             return;
         }
         QVERIFY2(!result->error, qPrintable(result->errorText()));
-        QCOMPARE(toString(result->value->status), toString(outcome));
-        QCOMPARE(result->value->message.value_or(QStringLiteral("null")), message);
-        const QString seen = result->value->entityError ? result->value->entityError->toString()
-                                                        : result->value->data;
-        QCOMPARE(seen, data);
+        const Outcome& seen = *result->value;
+        QCOMPARE(toString(seen.status), toString(outcome));
+        QCOMPARE(seen.message.value_or(QStringLiteral("null")), message);
+        QCOMPARE(seen.entityError ? seen.entityError->toString() : seen.data, data);
     }
 
     void noAnswerIsAConnectivityError() {
@@ -228,8 +330,8 @@ private slots:
         nowhere.baseUrl = FakeHttpServer::refusingUrl();
         NodeApiProvider unreachableNode(nowhere);
         for (auto it = calls().begin(); it != calls().end(); ++it) {
-            auto result = probe(it->run({&unreachable, &unreachableNode}));
-            QTRY_VERIFY(result->done);
+            auto result = runTask(it->run({&unreachable, &unreachableNode}));
+            QVERIFY(result->done);
             QVERIFY2(!result->error, qPrintable(result->errorText()));
             QCOMPARE(toString(result->value->status), toString(Status::ConnectivityError));
             QVERIFY(!result->value->message);
@@ -240,8 +342,8 @@ private slots:
     void deleteTokenCarriesTheTokenInTheBody() {
         m_server->on("DELETE", "/api/chat/client/gcm", ScriptedAnswer::json(200, {}));
         m_api->setToken(QStringLiteral("bearer"));
-        auto result = probe(FcmRepository(m_api.get()).deleteToken(QStringLiteral("push-1")));
-        QTRY_VERIFY(result->done);
+        auto result = runTask(FcmRepository(m_api.get()).deleteToken(QStringLiteral("push-1")));
+        QVERIFY(result->done);
         const RecordedRequest& request = m_server->requests().first();
         QCOMPARE(request.method, QByteArray("DELETE"));
         QCOMPARE(request.target, QByteArray("/api/chat/client/gcm"));
@@ -256,9 +358,9 @@ private slots:
         QTest::ignoreMessage(
             QtInfoMsg, QRegularExpression(QStringLiteral(
                            "^setOnline \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")));
-        auto result = probe(callOf(&UserRepository::setOnline, QStringLiteral("k ё"), qint64(12),
-                                   qint64(345))(clients()));
-        QTRY_VERIFY(result->done);
+        auto result = runTask(callOf(&UserRepository::setOnline, QStringLiteral("k ё"), qint64(12),
+                                     qint64(345))(clients()));
+        QVERIFY(result->done);
         const RecordedRequest& request = m_server->requests().first();
         QCOMPARE(request.target,
                  QByteArray("/operator/setOnline?key=k+%D1%91&serviceId=12&accountId=345"));
@@ -271,12 +373,12 @@ private slots:
         m_server->setFallback(
             ScriptedAnswer::json(200, {{"id", 5}, {"type", 1}, {"message", "x"}}));
         const api::FastMessage fresh(api::FastMessageData{{}, {}, 8, 9, 1, QStringLiteral("Hi")});
-        auto created = probe(FastMessageRepository(m_api.get()).create(fresh));
-        QTRY_VERIFY(created->done);
-        auto updated = probe(FastMessageRepository(m_api.get()).update(5, QStringLiteral("Yo")));
-        QTRY_VERIFY(updated->done);
-        auto removed = probe(FastMessageRepository(m_api.get()).remove(5));
-        QTRY_VERIFY(removed->done);
+        auto created = runTask(FastMessageRepository(m_api.get()).create(fresh));
+        QVERIFY(created->done);
+        auto updated = runTask(FastMessageRepository(m_api.get()).update(5, QStringLiteral("Yo")));
+        QVERIFY(updated->done);
+        auto removed = runTask(FastMessageRepository(m_api.get()).remove(5));
+        QVERIFY(removed->done);
 
         const auto& requests = m_server->requests();
         QCOMPARE(requests.size(), 3);

@@ -6,6 +6,7 @@
 #include "core/config/ConfigPaths.h"
 #include "core/controllers/LifeCycleController.h"
 #include "core/infrastructure/firebase/service/ChatBaseFactory.h"
+#include "core/infrastructure/firebase/service/ChatServerService.h"
 #include "core/infrastructure/firebase/service/LocalDbService.h"
 #include "core/registry/Registry.h"
 #include "support/VirtualTime.h"
@@ -164,16 +165,19 @@ private slots:
 
     // ---- factory ----
 
-    void factoryReportsMissingBackends_data() {
-        QTest::addColumn<bool>("useLocalBase");
-        QTest::newRow("chat server") << true;
-        QTest::newRow("realtime database") << false;
-    }
-    void factoryReportsMissingBackends() {
-        QFETCH(bool, useLocalBase);
+    void factoryMakesTheChatServerBackendWithoutStartingIt() {
         FakeAppSession session;
         VirtualTime time;
-        ChatBaseFactory factory(useLocalBase);
+        const auto db = ChatBaseFactory(true).createBase(session, time);
+        auto* chatServer = dynamic_cast<ChatServerService*>(db.get());
+        QVERIFY(chatServer);
+        QVERIFY(!chatServer->socket());
+    }
+
+    void factoryReportsTheMissingDatabaseBackend() {
+        FakeAppSession session;
+        VirtualTime time;
+        ChatBaseFactory factory(false);
         QVERIFY_THROWS_EXCEPTION(BackendUnavailableError, factory.createBase(session, time));
     }
 };

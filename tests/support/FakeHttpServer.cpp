@@ -191,6 +191,7 @@ void FakeHttpServer::accept() {
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
         socket->setParent(this);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_open.append(connection);
         connect(socket, &QTcpSocket::readyRead, this,
                 [this, raw = connection.get()] { readFrom(raw); });

@@ -106,8 +106,11 @@ QCoro::Task<SocketIoClient::Json> SocketIoClient::emitWithAck(QString event,
     auto ack = std::make_shared<PendingAck>();
     m_pendingAcks.emplace(*packet.id, ack);
     send(QStringLiteral("4") + packet.encode());
-    // `this` may be gone once this resumes; only the ack is touched from here on.
-    co_return co_await AckAwaiter{std::move(ack)};
+    // `this` may be gone once this resumes; only the ack is touched from here on. The awaiter
+    // is a named local: GCC 12 may destroy a temporary awaiter twice.
+    AckAwaiter awaiter{std::move(ack)};
+    Json answer = co_await awaiter;
+    co_return answer;
 }
 
 void SocketIoClient::openTransport() {

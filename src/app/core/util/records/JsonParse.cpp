@@ -52,9 +52,12 @@ public:
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-        // Rethrow as what it is (a parse error), not as a copy of the base class.
+        // Rethrow as what it is, as Json::parse would, not as a copy of the base class: a
+        // parse error, or out of range for a number too large for a double.
         if (const auto* parseError = dynamic_cast<const Json::parse_error*>(&error))
             throw *parseError;
+        if (const auto* outOfRange = dynamic_cast<const Json::out_of_range*>(&error))
+            throw *outOfRange;
         throw error;
     }
 

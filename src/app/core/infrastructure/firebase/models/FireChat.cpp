@@ -1,5 +1,7 @@
 #include "core/infrastructure/firebase/models/FireChat.h"
 
+#include <cstdint>
+
 #include "core/util/records/DateTimeText.h"
 
 namespace fire {
@@ -18,7 +20,9 @@ std::optional<qint64> FireChat::createdAtFromJson(const FieldInput& in) {
             in.failFormat(QStringLiteral("an ISO 8601 date-time text"));
         return ms;
     }
-    if (value.is_number_integer())
+    // An integer beyond 64 bits is no integer here, so like a fraction it gives nothing.
+    if (value.is_number_integer() &&
+        !(value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(INT64_MAX)))
         return readers::asInteger(in);
     return std::nullopt;
 }

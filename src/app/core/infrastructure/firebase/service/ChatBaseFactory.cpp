@@ -1,12 +1,13 @@
 #include "core/infrastructure/firebase/service/ChatBaseFactory.h"
 
-#include "core/infrastructure/firebase/service/DbService.h"
+#include "core/infrastructure/firebase/service/ChatServerService.h"
 
 ChatBaseFactory::ChatBaseFactory(bool useLocalBase) : m_useLocalBase(useLocalBase) {}
 
-std::unique_ptr<DbService> ChatBaseFactory::createBase(AppSession&, TimeSource&) const {
+std::unique_ptr<DbService> ChatBaseFactory::createBase(AppSession& session,
+                                                       TimeSource& time) const {
     if (m_useLocalBase)
-        throw BackendUnavailableError("the chat-server backend is not available in this build");
+        return std::make_unique<ChatServerService>(session, time);
     throw BackendUnavailableError(
         "the realtime database backend is not available in this build; this account needs it");
 }

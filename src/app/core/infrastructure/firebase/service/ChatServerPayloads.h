@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "core/Export.h"
+#include "core/infrastructure/firebase/models/FireChat.h"
+#include "core/infrastructure/firebase/models/Visitor.h"
+#include "core/util/OrderedMap.h"
+#include "core/util/records/Json.h"
+
+class TimeSource;
+
+// How the chat server's change events apply to the records the live store holds.
+namespace chat_server {
+
+// The stored chat with the fields a "chat.updated" payload may change ("status", "operators",
+// "lastMessage", "startedAt", "noAnswerRequired", "unreadCount", "visitorBlocked",
+// "messagesCount") taken from it; every other field stays. Nothing when one of those fields
+// has a value of the wrong kind: the whole event is then ignored.
+PARLORA_APP_EXPORT std::optional<fire::FireChat> mergeChatUpdate(const fire::FireChat& stored,
+                                                                 const Json& payload,
+                                                                 const TimeSource& time);
+
+// The chat with one user's typing entries set (`type` given) or removed (`type` absent).
+PARLORA_APP_EXPORT fire::FireChat applyTyping(const fire::FireChat& chat, const QString& userKey,
+                                              const std::optional<QString>& type,
+                                              const QString& message);
+
+// The stored visitor's JSON form with every entry of the payload laid over it, read back.
+// Throws RecordError when the result is no valid visitor.
+PARLORA_APP_EXPORT fire::Visitor mergeVisitorUpdate(const fire::Visitor& stored,
+                                                    const Json& payload, const TimeSource& time);
+
+// A map's values as texts: texts as they are, anything else in its JSON form.
+PARLORA_APP_EXPORT OrderedMap<QString, QString> textValues(const Json& map);
+
+// A value as text: a text as it is, a number in decimal, anything else in its JSON form.
+PARLORA_APP_EXPORT QString asKeyText(const Json& value);
+
+}  // namespace chat_server

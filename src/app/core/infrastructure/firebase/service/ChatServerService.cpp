@@ -1,0 +1,606 @@
+#include "core/infrastructure/firebase/service/ChatServerService.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <QCoro/QCoroSignal>
+
+#include "core/async/Detach.h"
+#include "core/event_bus/EventBus.h"
+#include "core/infrastructure/firebase/service/ChatServerPayloads.h"
+#include "core/infrastructure/socketio/SocketIoClient.h"
+#include "core/infrastructure/socketio/SocketIoError.h"
+#include "core/time/TimeSource.h"
+#include "core/util/libs/push_id/PushIdGenerator.h"
+#include "core/util/records/RecordError.h"
+#include "domains/app/controllers/AppSession.h"
+#include "domains/app/models/AppData.h"
+#include "domains/chat/events/ChatReconnectEvent.h"
+
+Q_LOGGING_CATEGORY(lcChatServer, "parlora.chatserver")
+
+using namespace chat_server;
+
+namespace {
+
+QString text(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                 : QString();
+}
+
+std::string utf8(const QString& value) {
+    return value.toStdString();
+}
+
+// A map entry read as a record; the entry is skipped (and logged) when it cannot be read.
+template <class R, class Read>
+std::optional<R> readEntry(const char* what, const std::string& key, Read read) {
+    try {
+        return read();
+    } catch (const std::exception& error) {
+        qCWarning(lcChatServer).noquote()
+            << what << "skipped:" << QString::fromStdString(key) << error.what();
+        return std::nullopt;
+    }
+}
+
+// The chat server's map keys are texts; ours for widgets and quick replies are integers.
+std::optional<qint64> integerKey(const std::string& key) {
+    bool ok = false;
+    const qint64 value = QString::fromStdString(key).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<qint64> integerKey(const Json& value) {
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_string())
+        return integerKey(value.get<std::string>());
+    return std::nullopt;
+}
+
+DbService::UserKeyMap userKeyMap(const Json& map) {
+    DbService::UserKeyMap out;
+    if (!map.is_object())
+        return out;
+    for (const auto& [key, value] : map.items())
+        if (value.is_boolean())
+            out.insert(QString::fromStdString(key), value.get<bool>());
+    return out;
+}
+
+// A record map entry with its key filled in from the map when the entry has none.
+Json withKey(const Json& value, const std::string& key) {
+    if (!value.is_object() || value.contains("key"))
+        return value;
+    Json copy = value;
+    copy["key"] = key;
+    return copy;
+}
+
+// Request payloads, built outside the coroutines (GCC 12 cannot keep braced lists of string
+// literals in a coroutine frame).
+Json payload(const char* key, Json value) {
+    Json out = Json::object();
+    out[key] = std::move(value);
+    return out;
+}
+
+Json payload(const char* key1, Json value1, const char* key2, Json value2) {
+    Json out = payload(key1, std::move(value1));
+    out[key2] = std::move(value2);
+    return out;
+}
+
+Json payload(const char* key1, Json value1, const char* key2, Json value2, const char* key3,
+             Json value3) {
+    Json out = payload(key1, std::move(value1), key2, std::move(value2));
+    out[key3] = std::move(value3);
+    return out;
+}
+
+}  // namespace
+
+ChatServerService::ChatServerService(AppSession& session, TimeSource& time, QObject* parent)
+    : DbService(session, time, parent) {}
+
+ChatServerService::~ChatServerService() = default;
+
+// ---- connection ----
+
+QCoro::Task<> ChatServerService::init(QString token) {
+    co_await _connect(std::move(token));
+    co_await _load();
+}
+
+QCoro::Task<> ChatServerService::_connect(QString token) {
+    const AppData* appData = session().appData();
+    if (!appData)
+        throw std::runtime_error("nobody is signed in");
+    if (!appData->config())
+        throw std::runtime_error("the service has no chat server address");
+    SocketIoOptions options;
+    options.url = QUrl(appData->config()->chatServerUrl());
+    options.extraHeaders = {{"authorization", token.toUtf8()}};
+    options.time = &time();
+    m_socket = std::make_unique<SocketIoClient>(options);
+    SocketIoClient* socket = m_socket.get();
+    connect(socket, &SocketIoClient::connectError, this, [](const QString& message) {
+        qCWarning(lcChatServer).noquote() << "connection error:" << message;
+    });
+    connect(socket, &SocketIoClient::connected, this, &ChatServerService::onConnect);
+    connect(socket, &SocketIoClient::disconnected, this,
+            [] { qCInfo(lcChatServer) << "disconnected"; });
+    socket->connectToServer();
+    if (!m_firstConnectReported)
+        co_await qCoro(socket, &SocketIoClient::connected);
+}
+
+void ChatServerService::onConnect() {
+    qCInfo(lcChatServer) << "connected";
+    m_firstConnectReported = true;
+    if (!m_isFirstConnection) {
+        // The server forgot this connection's rooms with its old id: join the open
+        // conversations' channels again before they ask for what they missed, so that nothing
+        // sent from now on passes them by.
+        QStringList open = m_messageCreatedCallbacks.keys();
+        for (const QString& chatKey : m_messageUpdatedCallbacks.keys())
+            if (!open.contains(chatKey))
+                open << chatKey;
+        for (const QString& chatKey : std::as_const(open))
+            startUnawaited(requestJoin(chatKey), "joinChatChannel");
+        eventBus().fire(ChatReconnectEvent{});
+        startUnawaited(loadUsers(true), "users");
+        startUnawaited(loadChats(true), "chats");
+        if (visitorsEnabled()) {
+            startUnawaited(loadVisitorKeys(true), "visitor keys");
+            startUnawaited(loadVisitors(true), "visitors");
+        }
+    }
+    m_isFirstConnection = false;
+}
+
+void ChatServerService::startUnawaited(QCoro::Task<> work, const char* what) {
+    detach(
+        [](QCoro::Task<> inner, const char* name) -> QCoro::Task<> {
+            try {
+                co_await std::move(inner);
+            } catch (const SocketIoError& error) {
+                qCInfo(lcChatServer) << name << "dropped:" << error.what();
+            }
+        }(std::move(work), what),
+        what);
+}
+
+// Every co_await below awaits a call on named values only: GCC 12 may destroy a temporary of
+// a co_await expression twice.
+QCoro::Task<Json> ChatServerService::request(const char* name, Json data) {
+    if (!m_socket)
+        throw SocketIoError(SocketIoError::Kind::Closed, "the chat server backend is closed");
+    const QString event = QLatin1String("operator/") + QLatin1String(name);
+    std::optional<Json> argument;
+    if (!data.is_null())
+        argument = std::move(data);
+    const Json args = co_await m_socket->emitWithAck(event, std::move(argument));
+    Json answer;
+    if (!args.empty())
+        answer = args.front();
+    co_return answer;
+}
+
+QCoro::Task<Json> ChatServerService::requestMap(const char* name) {
+    Json answer = co_await request(name);
+    if (!answer.is_object())
+        throw std::runtime_error(std::string("the answer to ") + name + " is not a map");
+    co_return answer;
+}
+
+// ---- loads ----
+
+QCoro::Task<> ChatServerService::_load() {
+    // Started together, in this order; the answers may come in any order.
+    std::vector<QCoro::Task<>> loads;
+    loads.push_back(loadUsers(false));
+    loads.push_back(loadUserKeys());
+    loads.push_back(loadQuickReplies());
+    loads.push_back(loadChats(false));
+    if (visitorsEnabled()) {
+        loads.push_back(loadVisitorKeys(false));
+        loads.push_back(loadVisitors(false));
+    }
+    for (auto& load : loads) co_await std::move(load);
+    checkCountAllChat();
+    attachPrinting();
+}
+
+QCoro::Task<> ChatServerService::loadUsers(bool reload) {
+    const Json answer = co_await requestMap("getAllUsers");
+    QList<fire::User> users;
+    for (const auto& [key, value] : answer.items())
+        if (auto user = readEntry<fire::User>(
+                "user", key, [&] { return fire::User::fromJson(withKey(value, key), time()); }))
+            users << *user;
+    if (reload) {
+        for (const auto& user : std::as_const(users)) updateUserData(user);
+        co_return;
+    }
+    attachUserEvents();
+    for (const auto& user : std::as_const(users)) addUserWithoutEvents(user);
+}
+
+QCoro::Task<> ChatServerService::loadUserKeys() {
+    const Json answer = co_await requestMap("getAllUserKeys");
+    for (const auto& [key, value] : answer.items())
+        if (const auto widgetId = integerKey(key))
+            createUserKey(*widgetId, userKeyMap(value));
+    attachUserKeyEvents();
+}
+
+QCoro::Task<> ChatServerService::loadQuickReplies() {
+    const Json answer = co_await requestMap("getQuickAnswers");
+    for (const auto& [key, value] : answer.items()) {
+        const auto id = integerKey(key);
+        if (!id)
+            continue;
+        if (auto reply = readEntry<fire::FireFastMessage>(
+                "quick reply", key, [&] { return fire::FireFastMessage::fromJson(value, time()); }))
+            createFastMessage(*id, *reply);
+    }
+    attachQuickReplyEvents();
+}
+
+QCoro::Task<> ChatServerService::loadChats(bool reload) {
+    const Json answer = co_await requestMap("getAllChats");
+    QList<fire::FireChat> chats;
+    for (const auto& [key, value] : answer.items()) {
+        if (!value.is_object() || !value.contains("apiId") || value["apiId"].is_null())
+            continue;
+        if (auto chat = readEntry<fire::FireChat>(
+                "chat", key, [&] { return fire::FireChat::fromJson(withKey(value, key), time()); }))
+            chats << *chat;
+    }
+    if (reload) {
+        for (const auto& chat : std::as_const(chats)) updateChatData(chat);
+        co_return;
+    }
+    attachChatEvents();
+    for (const auto& chat : std::as_const(chats)) addChatWithoutEvents(chat);
+}
+
+QCoro::Task<> ChatServerService::loadVisitorKeys(bool reload) {
+    const Json answer = co_await requestMap("getAllVisitorsKeys");
+    for (const auto& [key, value] : answer.items())
+        createVisitorKey(QString::fromStdString(key), textValues(value));
+    if (!reload)
+        attachVisitorKeyEvents();
+}
+
+QCoro::Task<> ChatServerService::loadVisitors(bool reload) {
+    const Json answer = co_await requestMap("getAllVisitors");
+    QList<fire::Visitor> visitors;
+    for (const auto& [key, value] : answer.items())
+        if (auto visitor = readEntry<fire::Visitor>(
+                "visitor", key, [&] { return fire::Visitor::fromJson(value, time()); }))
+            visitors << *visitor;
+    if (reload) {
+        for (const auto& visitor : std::as_const(visitors)) updateVisitorData(visitor);
+        co_return;
+    }
+    attachVisitorEvents();
+    for (const auto& visitor : std::as_const(visitors)) addVisitorWithoutEvents(visitor);
+    checkVisitorsCount();
+}
+
+// ---- server events ----
+
+void ChatServerService::listen(const QString& event,
+                               std::function<void(const Json& payload)> handler) {
+    m_socket->on(event, [event, handler = std::move(handler)](const Json& args) {
+        try {
+            handler(args.empty() ? Json() : args.front());
+        } catch (const std::exception& error) {
+            qCWarning(lcChatServer).noquote() << event << "ignored:" << error.what();
+        }
+    });
+}
+
+void ChatServerService::attachChatEvents() {
+    listen(QStringLiteral("chat.created"),
+           [this](const Json& payload) { createChat(fire::FireChat::fromJson(payload, time())); });
+    listen(QStringLiteral("chat.updated"), [this](const Json& payload) {
+        const auto stored = getChat(text(payload, "key"));
+        if (!stored)
+            return;
+        if (const auto merged = mergeChatUpdate(*stored, payload, time()))
+            updateChatData(*merged);
+    });
+    // Not through listen(): a deletion we cannot place is a fault worth a crash report, and
+    // the socket's guard reports it and goes on.
+    m_socket->on(QStringLiteral("chat.deleted"), [this](const Json& args) {
+        const Json payload = args.empty() ? Json() : args.front();
+        if (!payload.is_object() || !payload.contains("key") || !payload["key"].is_string())
+            throw std::runtime_error("chat.deleted without a chat key");
+        removeChat(QString::fromStdString(payload["key"].get<std::string>()));
+    });
+}
+
+void ChatServerService::attachUserEvents() {
+    listen(QStringLiteral("user.created"),
+           [this](const Json& payload) { createUser(fire::User::fromJson(payload, time())); });
+    listen(QStringLiteral("user.updated"),
+           [this](const Json& payload) { updateUserData(fire::User::fromJson(payload, time())); });
+}
+
+void ChatServerService::attachUserKeyEvents() {
+    listen(QStringLiteral("user-keys.updated"), [this](const Json& payload) {
+        const auto widgetId = payload.is_object() && payload.contains("widgetId")
+                                  ? integerKey(payload["widgetId"])
+                                  : std::nullopt;
+        if (widgetId)
+            createUserKey(*widgetId, userKeyMap(payload.value("keys", Json::object())));
+    });
+}
+
+void ChatServerService::attachQuickReplyEvents() {
+    const auto idOf = [](const Json& payload) {
+        return payload.is_object() && payload.contains("fastMessageId")
+                   ? integerKey(payload["fastMessageId"])
+                   : std::nullopt;
+    };
+    listen(QStringLiteral("quick-answer.created"), [this, idOf](const Json& payload) {
+        if (const auto id = idOf(payload))
+            createFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
+    });
+    listen(QStringLiteral("quick-answer.updated"), [this, idOf](const Json& payload) {
+        if (const auto id = idOf(payload))
+            updateFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
+    });
+    listen(QStringLiteral("quick-answer.removed"), [this, idOf](const Json& payload) {
+        if (const auto id = idOf(payload))
+            removeFastMessage(*id);
+    });
+}
+
+void ChatServerService::attachVisitorKeyEvents() {
+    listen(QStringLiteral("visitor-key.created"), [this](const Json& payload) {
+        if (payload.is_object() && payload.contains("widgetId"))
+            createVisitorKey(asKeyText(payload["widgetId"]), textValues(payload));
+    });
+    listen(QStringLiteral("visitor-key.deleted"), [this](const Json& payload) {
+        if (payload.is_object() && payload.contains("apiVisitorId"))
+            removeVisitorKey(asKeyText(payload["apiVisitorId"]));
+    });
+}
+
+void ChatServerService::attachVisitorEvents() {
+    listen(QStringLiteral("visitor.created"), [this](const Json& payload) {
+        createVisitor(fire::Visitor::fromJson(payload, time()));
+    });
+    listen(QStringLiteral("visitor.updated"), [this](const Json& payload) {
+        if (!payload.is_object() || !payload.contains("apiVisitorId"))
+            return;
+        const auto stored = visitors().find(asKeyText(payload["apiVisitorId"]));
+        if (stored)
+            updateVisitorData(mergeVisitorUpdate(*stored, payload, time()));
+    });
+    listen(QStringLiteral("visitor.deleted"), [this](const Json& payload) {
+        if (payload.is_object() && payload.contains("apiVisitorId"))
+            removeVisitor(asKeyText(payload["apiVisitorId"]));
+    });
+}
+
+void ChatServerService::attachPrinting() {
+    listen(QStringLiteral("chat.printing"),
+           [this](const Json& payload) { onChatPrinting(payload); });
+}
+
+void ChatServerService::attachMessageEvents() {
+    listen(QStringLiteral("message.created"),
+           [this](const Json& payload) { onMessageEvent(payload, true); });
+    listen(QStringLiteral("message.updated"),
+           [this](const Json& payload) { onMessageEvent(payload, false); });
+}
+
+void ChatServerService::onChatPrinting(const Json& payload) {
+    if (!payload.is_object())
+        return;
+    const auto chat = getChat(text(payload, "chatKey"));
+    if (!chat)
+        return;
+    const auto type = payload.find("type");
+    const std::optional<QString> kind = type == payload.end() || type->is_null()
+                                            ? std::nullopt
+                                            : std::optional<QString>(asKeyText(*type));
+    const auto message = payload.find("message");
+    const QString typed =
+        message == payload.end() || message->is_null() ? QString() : asKeyText(*message);
+    updateChatData(applyTyping(*chat, text(payload, "userKey"), kind, typed));
+}
+
+void ChatServerService::onMessageEvent(const Json& payload, bool created) {
+    const fire::Message message = fire::Message::fromJson(payload, time());
+    QString chatKey = text(payload, "chatKey");
+    if (!payload.contains("chatKey"))
+        chatKey = text(payload, "chat_key");
+    const auto& callbacks = created ? m_messageCreatedCallbacks : m_messageUpdatedCallbacks;
+    const auto callback = callbacks.constFind(chatKey);
+    if (callback != callbacks.cend()) {
+        // A copy: the conversation may leave (and drop its callback) from inside it.
+        const MessageCallback call = *callback;
+        call(message);
+    }
+}
+
+// ---- backend operations ----
+
+QCoro::Task<> ChatServerService::sendMessage(QString chatKey, Json message,
+                                             std::optional<QString> messageKey) {
+    const bool isUpdate = messageKey.has_value();
+    QString key = messageKey ? *messageKey : generatePushId();
+    message["sender"] = utf8(operatorKey());
+    message["status"] = "sent";
+    co_await sendFire(std::move(chatKey), std::move(key), std::move(message), isUpdate);
+}
+
+QCoro::Task<> ChatServerService::sendMessageRobot(QString chatKey, Json message) {
+    const auto chat = getChat(chatKey);
+    message["type"] = "system";
+    message["sender"] = nullptr;
+    if (chat && chat->robot())
+        message["sender"] = utf8(*chat->robot());
+    message["status"] = "sent";
+    QString key = generatePushId();
+    co_await sendFire(std::move(chatKey), std::move(key), std::move(message));
+}
+
+QCoro::Task<> ChatServerService::createMessage(QString chatKey, QString messageKey, Json message) {
+    message["key"] = utf8(messageKey);
+    message["sentAt"] = time().nowMs();
+    // The conversation shows the message at once; the server's copy replaces it later.
+    if (const auto callback = m_messageCreatedCallbacks.constFind(chatKey);
+        callback != m_messageCreatedCallbacks.cend()) {
+        const MessageCallback call = *callback;
+        try {
+            call(fire::Message::fromJson(message, time()));
+        } catch (const RecordError& error) {
+            qCWarning(lcChatServer) << "message not shown before sending:" << error.what();
+        }
+    }
+    Json body = payload("chatKey", utf8(chatKey), "data", std::move(message));
+    co_await request("message", std::move(body));
+}
+
+QCoro::Task<> ChatServerService::updateMessage(QString chatKey, QString messageKey, Json message) {
+    Json body = payload("chatKey", utf8(chatKey), "messageKey", utf8(messageKey), "data",
+                        std::move(message));
+    co_await request("updateMessage", std::move(body));
+}
+
+QCoro::Task<> ChatServerService::updateChat(QString chatKey, Json fields) {
+    // A status already travels as its wire name.
+    Json body = payload("chatKey", utf8(chatKey), "data", std::move(fields));
+    co_await request("updateChat", std::move(body));
+}
+
+QCoro::Task<> ChatServerService::connectOperator(QString chatKey, QString userKey, QStringList) {
+    Json body = payload("chatKey", utf8(chatKey), "userKey", utf8(userKey));
+    co_await request("connectToChat", std::move(body));
+    Json joined = payload("type", "joined");
+    co_await sendMessage(std::move(chatKey), std::move(joined));
+}
+
+QCoro::Task<> ChatServerService::disconnectOperator(QString chatKey, QString userKey, QStringList) {
+    Json body = payload("chatKey", utf8(chatKey), "userKey", utf8(userKey));
+    co_await request("disconnectFromChat", std::move(body));
+    Json left = payload("type", "left");
+    co_await sendMessage(std::move(chatKey), std::move(left));
+}
+
+QCoro::Task<> ChatServerService::joinChatChannel(QString chatKey) {
+    QPointer self(this);
+    co_await requestJoin(chatKey);
+    if (self && self->m_socket && !self->m_messageListenersAttached) {
+        self->attachMessageEvents();
+        self->m_messageListenersAttached = true;
+    }
+}
+
+QCoro::Task<> ChatServerService::requestJoin(QString chatKey) {
+    Json body = payload("chatKey", utf8(chatKey));
+    co_await request("joinChatChannel", std::move(body));
+}
+
+QCoro::Task<> ChatServerService::leaveChatChannel(QString chatKey) {
+    // Forgotten before the request goes out: a conversation that leaves is about to go away,
+    // and nothing may call into it while the server takes its time to answer.
+    m_messageCreatedCallbacks.remove(chatKey);
+    m_messageUpdatedCallbacks.remove(chatKey);
+    Json body = payload("chatKey", utf8(chatKey));
+    co_await request("leaveChatChannel", std::move(body));
+}
+
+QCoro::Task<OrderedMap<QString, fire::Message>> ChatServerService::getChatMessages(
+    QString chatKey, std::optional<QString> lastMessageId) {
+    QPointer self(this);
+    Json last;
+    if (lastMessageId)
+        last = utf8(*lastMessageId);
+    Json body = payload("chatKey", utf8(chatKey), "lastMessageId", std::move(last));
+    const Json answer = co_await request("getChatMessages", std::move(body));
+    if (!answer.is_object())
+        throw std::runtime_error("the answer to getChatMessages is not a map");
+    OrderedMap<QString, fire::Message> messages;
+    const TimeSource& clock = self ? self->time() : TimeSource::system();
+    for (const auto& [key, value] : answer.items())
+        if (auto message = readEntry<fire::Message>(
+                "message", key, [&] { return fire::Message::fromJson(value, clock); }))
+            messages.insert(QString::fromStdString(key), *message);
+    co_return messages;
+}
+
+QCoro::Task<> ChatServerService::onChatMessageCreated(QString chatKey, MessageCallback callback) {
+    m_messageCreatedCallbacks.insert(chatKey, std::move(callback));
+    co_return;
+}
+
+QCoro::Task<> ChatServerService::onChatMessageUpdated(QString chatKey, MessageCallback callback) {
+    m_messageUpdatedCallbacks.insert(chatKey, std::move(callback));
+    co_return;
+}
+
+QCoro::Task<> ChatServerService::updateMessagesStatus(QString chatKey, QStringList messageKeys) {
+    for (const QString& key : std::as_const(messageKeys))
+        startUnawaited(updateMessage(chatKey, key, payload("status", "read")), "read mark");
+    co_return;
+}
+
+QCoro::Task<> ChatServerService::sendPrinting(QString chatKey, QString userKey, Json typing) {
+    if (!typing.is_object())
+        typing = Json::object();
+    typing["userKey"] = utf8(userKey);
+    Json body = payload("chatKey", utf8(chatKey), "data", std::move(typing));
+    co_await request("printing", std::move(body));
+}
+
+QCoro::Task<> ChatServerService::removePrinting(QString chatKey, QString userKey) {
+    Json body = payload("chatKey", utf8(chatKey), "data",
+                        payload("userKey", utf8(userKey), "type", nullptr, "message", nullptr));
+    co_await request("printing", std::move(body));
+}
+
+QCoro::Task<> ChatServerService::updateUser(QString userKey, Json fields) {
+    const AppData* appData = session().appData();
+    if (!fields.is_object())
+        fields = Json::object();
+    if (appData) {
+        fields["serviceId"] = appData->service().id();
+        fields["accountId"] = appData->user().accountId();
+    }
+    fields["key"] = utf8(userKey);
+    co_await request("updateUser", std::move(fields));
+}
+
+QCoro::Task<> ChatServerService::destroy() {
+    co_await DbService::destroy();
+    m_messageCreatedCallbacks.clear();
+    m_messageUpdatedCallbacks.clear();
+    m_messageListenersAttached = false;
+    // Closing fails the requests still waiting; nothing of ours runs after this.
+    if (auto socket = std::move(m_socket)) {
+        socket->disconnect(this);
+        socket->close();
+    }
+}
+
+// ---- the signed-in operator ----
+
+QString ChatServerService::operatorKey() const {
+    const AppData* appData = session().appData();
+    return appData ? appData->user().key().value_or(QString()) : QString();
+}
+
+bool ChatServerService::visitorsEnabled() const {
+    const AppData* appData = session().appData();
+    return appData && appData->user().onlineVisitorEnabled() == 1;
+}

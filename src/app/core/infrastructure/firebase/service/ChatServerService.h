@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+#include "core/infrastructure/firebase/service/DbService.h"
+
+class SocketIoClient;
+
+// The live store's backend on the service's chat server: one Socket.IO connection, every
+// request an "operator/<name>" event with an acknowledgement that carries the answer, every
+// change a server event turned into a store operation. The socket returns by itself after a
+// lost link; the store then reloads users, chats and visitors, and the open conversations
+// (told by ChatReconnectEvent) fetch the messages they missed.
+class PARLORA_APP_EXPORT ChatServerService final : public DbService {
+    Q_OBJECT
+
+public:
+    ChatServerService(AppSession& session, TimeSource& time, QObject* parent = nullptr);
+    ~ChatServerService() override;
+
+    // Connects with `token` in the "authorization" header, waits for the first connection
+    // (without a time-out) and loads everything.
+    QCoro::Task<> init(QString token) override;
+    QCoro::Task<> destroy() override;
+
+    QCoro::Task<> sendMessage(QString chatKey, Json message,
+                              std::optional<QString> messageKey = std::nullopt) override;
+    QCoro::Task<> sendMessageRobot(QString chatKey, Json message) override;
+    QCoro::Task<> createMessage(QString chatKey, QString messageKey, Json message) override;
+    QCoro::Task<> updateMessage(QString chatKey, QString messageKey, Json message) override;
+    QCoro::Task<> updateChat(QString chatKey, Json fields) override;
+    QCoro::Task<> connectOperator(QString chatKey, QString userKey, QStringList operators) override;
+    QCoro::Task<> disconnectOperator(QString chatKey, QString userKey,
+                                     QStringList operators) override;
+    QCoro::Task<> joinChatChannel(QString chatKey) override;
+    QCoro::Task<> leaveChatChannel(QString chatKey) override;
+    QCoro::Task<OrderedMap<QString, fire::Message>> getChatMessages(
+        QString chatKey, std::optional<QString> lastMessageId = std::nullopt) override;
+    QCoro::Task<> onChatMessageCreated(QString chatKey, MessageCallback callback) override;
+    QCoro::Task<> onChatMessageUpdated(QString chatKey, MessageCallback callback) override;
+    QCoro::Task<> updateMessagesStatus(QString chatKey, QStringList messageKeys) override;
+    QCoro::Task<> sendPrinting(QString chatKey, QString userKey, Json typing) override;
+    QCoro::Task<> removePrinting(QString chatKey, QString userKey) override;
+    QCoro::Task<> updateUser(QString userKey, Json fields) override;
+
+    // The socket, while one is open; for tests.
+    SocketIoClient* socket() const { return m_socket.get(); }
+
+private:
+    // Emits "operator/<name>" and resumes with the acknowledgement's first argument.
+    // A null `data` sends the request without an argument.
+    QCoro::Task<Json> request(const char* name, Json data = Json());
+    // The same for the loads, whose answer must be a map.
+    QCoro::Task<Json> requestMap(const char* name);
+
+    QCoro::Task<> requestJoin(QString chatKey);
+    QCoro::Task<> _connect(QString token);
+    void onConnect();
+    QCoro::Task<> _load();
+    QCoro::Task<> loadUsers(bool reload);
+    QCoro::Task<> loadUserKeys();
+    QCoro::Task<> loadQuickReplies();
+    QCoro::Task<> loadChats(bool reload);
+    QCoro::Task<> loadVisitorKeys(bool reload);
+    QCoro::Task<> loadVisitors(bool reload);
+    // Runs work without waiting for it; a link that drops meanwhile only ends it (logged),
+    // any other failure goes to the crash guard.
+    void startUnawaited(QCoro::Task<> work, const char* what);
+
+    void attachChatEvents();
+    void attachUserEvents();
+    void attachUserKeyEvents();
+    void attachQuickReplyEvents();
+    void attachVisitorKeyEvents();
+    void attachVisitorEvents();
+    void attachPrinting();
+    void attachMessageEvents();
+    // Attaches `handler` to a server event, catching and logging whatever it throws.
+    void listen(const QString& event, std::function<void(const Json& payload)> handler);
+
+    void onChatPrinting(const Json& payload);
+    void onMessageEvent(const Json& payload, bool created);
+
+    QString operatorKey() const;
+    bool visitorsEnabled() const;
+
+    std::unique_ptr<SocketIoClient> m_socket;
+    bool m_isFirstConnection = true;
+    bool m_firstConnectReported = false;
+    QHash<QString, MessageCallback> m_messageCreatedCallbacks;
+    QHash<QString, MessageCallback> m_messageUpdatedCallbacks;
+    bool m_messageListenersAttached = false;
+};

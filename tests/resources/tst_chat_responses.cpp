@@ -1,0 +1,128 @@
+#include <QtTest>
+
+#include "core/http/ApiProvider.h"
+#include "core/util/records/RecordError.h"
+#include "domains/chat/resources/ChatRepository.h"
+#include "support/FakeHttpServer.h"
+#include "support/RunTask.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const json kChat = {{"id", 1},         {"key", "k"},   {"site_id", 2}, {"chat_widget_id", 3},
+                    {"visitor_id", 4}, {"visit_id", 5}};
+const json kVisit = {{"id", 1}, {"blocked_ip", 0}, {"custom_params", json::array()}};
+const json kFireChat = {{"siteId", 5}, {"apiId", 120}, {"widgetId", 7}, {"visitor", "v1"}};
+const json kWidget = {{"id", 12}, {"site", "shop.example"}, {"is_enabled", 1}};
+
+json clientAnswer(json widgets, json settings) {
+    return {{"chat_widgets", std::move(widgets)},
+            {"chat_widget_settings", std::move(settings)},
+            {"default_settings", {{"message_sound", "bell"}}},
+            {"chat_widget_ids_with_integrations", {12, 14.0}}};
+}
+
+}  // namespace
+
+// The tolerant corners of the chat answers' readers, and the messages of the integration call.
+class ChatResponsesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void emptyWidgetListsReadAsEmptyMaps() {
+        const auto client =
+            api::ChatClientResponse::fromJson(clientAnswer(json::array(), json::array()));
+        QVERIFY(client.chatWidgets().isEmpty());
+        QVERIFY(client.chatWidgetSettings().isEmpty());
+        QCOMPARE(client.defaultSettings().messageSound(), QStringLiteral("bell"));
+        QCOMPARE(client.chatWidgetIdsWithIntegrations(), QList<qint64>({12, 14}));
+    }
+
+    void widgetMapsAreKeyedByDecimalIds() {
+        const auto client = api::ChatClientResponse::fromJson(clientAnswer(
+            {{"12", kWidget}}, {{"", json::object()}, {"12", {{"message_sound", "disabled"}}}}));
+        QCOMPARE(client.chatWidgets().keys(), QList<qint64>({12}));
+        QCOMPARE(client.chatWidgets().find(12)->site(), QStringLiteral("shop.example"));
+        QCOMPARE(client.chatWidgetSettings().keys(), QList<qint64>({12}));
+        QCOMPARE(client.chatWidgetSettings().find(12)->messageSound(), QStringLiteral("disabled"));
+        QCOMPARE(client.toJson()["chat_widgets"].begin().key(), std::string("12"));
+    }
+
+    void widgetKeyThatIsNoNumberFails() {
+        QVERIFY_THROWS_EXCEPTION(
+            RecordError, api::ChatClientResponse::fromJson(clientAnswer({{"abc", kWidget}}, {})));
+    }
+
+    void archivedMessagesSkipWhatIsNoMessage() {
+        const json answer = {
+            {"chat", kFireChat},
+            {"chat_info", kChat},
+            {"users", {{"op1", json::object()}}},
+            {"chat_messages", {json::object(), 5, {{"type", "text"}, {"sender", "s1"}}}},
+            {"visit", kVisit}};
+        const auto archived = api::HistoryShowResponse::fromJson(answer);
+        QCOMPARE(archived.chatMessages().size(), 1);
+        QCOMPARE(archived.chatMessages().first().sender(), QStringLiteral("s1"));
+        QCOMPARE(archived.users().keys(), QStringList({QStringLiteral("op1")}));
+    }
+
+    void historyListWidgetsAreOptionalUsersAreNot() {
+        json answer = {
+            {"chat_stat", {{"all", 3}}}, {"chats", {kFireChat}}, {"users", json::object()}};
+        const auto page = api::HistoryListResponse::fromJson(answer);
+        QVERIFY(page.chatWidgets().isEmpty());
+        QCOMPARE(page.chats().size(), 1);
+        QCOMPARE(page.chatStat()["all"].get<int>(), 3);
+        answer.erase("users");
+        QVERIFY_THROWS_EXCEPTION(RecordError, api::HistoryListResponse::fromJson(answer));
+    }
+
+    void visitorTalkWithoutKeyOpensNothing() {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        ApiProvider api(server.baseUrl());
+        server.on("POST", "/api/chat/client/visitor/talk",
+                  ScriptedAnswer::json(200, json::object()));
+        auto talk = runTask(ChatRepository(&api).visitorTalk(501));
+        QVERIFY(talk->done);
+        QVERIFY(talk->value->isSuccess());
+        QVERIFY(!talk->value->data);
+    }
+
+    void integrationChatErrorMessages_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text message")
+            << 400 << QByteArray("application/json") << QByteArray("{\"message\":\"Chat is open\"}")
+            << "Chat is open";
+        QTest::newRow("number message")
+            << 400 << QByteArray("application/json") << QByteArray("{\"message\":5}") << "5";
+        QTest::newRow("no message")
+            << 400 << QByteArray("application/json") << QByteArray("{}") << "Error";
+        QTest::newRow("text body") << 500 << QByteArray("text/plain")
+                                   << QByteArray("{\"message\":\"looks like json\"}") << "Error";
+    }
+    void integrationChatErrorMessages() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        ApiProvider api(server.baseUrl());
+        ScriptedAnswer answer = ScriptedAnswer::text(status, body);
+        answer.headers = {{"Content-Type", contentType}};
+        server.on("POST", "/api/chat/client/history/create_integration_chat", answer);
+        auto created = runTask(
+            ChatRepository(&api).createIntegrationChat(api::CreateIntegrationChatRequest({12})));
+        QVERIFY(created->done);
+        QCOMPARE(toString(created->value->status), toString(Status::Error));
+        QCOMPARE(created->value->message, message);
+    }
+};
+
+QTEST_GUILESS_MAIN(ChatResponsesTest)
+#include "tst_chat_responses.moc"
