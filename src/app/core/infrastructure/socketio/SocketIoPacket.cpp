@@ -1,8 +1,8 @@
 #include "core/infrastructure/socketio/SocketIoPacket.h"
 
-namespace {
+#include "core/util/records/JsonParse.h"
 
-using Json = nlohmann::ordered_json;
+namespace {
 
 bool payloadFits(SocketIoPacket::Type type, const Json& data) {
     switch (type) {
@@ -52,9 +52,13 @@ std::optional<SocketIoPacket> SocketIoPacket::decode(QStringView text) {
         packet.id = text.mid(digitsStart, pos - digitsStart).toLongLong();
     }
     if (pos < text.size()) {
-        packet.data = Json::parse(text.mid(pos).toUtf8().toStdString(), nullptr, false);
-        if (packet.data.is_discarded())
+        // Answers hold maps of thousands of users or chats: the linear parser keeps that cheap.
+        try {
+            const QByteArray utf8 = text.mid(pos).toUtf8();
+            packet.data = parseJson(std::string_view(utf8.constData(), utf8.size()));
+        } catch (const Json::exception&) {
             return std::nullopt;
+        }
     }
     if (!payloadFits(packet.type, packet.data))
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "core/infrastructure/firebase/service/DbService.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QMetaObject>
 
 #include "core/async/Detach.h"
@@ -19,6 +20,10 @@
 #include "domains/chat/events/VisitorCreatedEvent.h"
 #include "domains/chat/events/VisitorDeletedEvent.h"
 #include "domains/chat/events/VisitorUpdatedEvent.h"
+
+// The counters after every recount, at debug level (off unless enabled, e.g. by the
+// end-to-end test with QT_LOGGING_RULES="parlora.store.debug=true").
+Q_LOGGING_CATEGORY(lcStore, "parlora.store", QtInfoMsg)
 
 namespace {
 
@@ -571,8 +576,13 @@ void DbService::_checkCounts() {
 
 void DbService::_chatCountsUpdated(const fire::Counts& counts) {
     m_counts = counts;
-    if (!isHistoryStore())
+    if (!isHistoryStore()) {
+        qCDebug(lcStore).nospace()
+            << "counts my=" << counts.my() << " others=" << counts.others()
+            << " lost=" << counts.lost() << " unreadMessages=" << counts.unreadMessages()
+            << " visitors=" << counts.visitors();
         eventBus().fire(ChatCountsUpdatedEvent{counts, m_unreadCounts});
+    }
 }
 
 bool DbService::_checkFastMessage(const fire::FireFastMessage& fastMessage,
