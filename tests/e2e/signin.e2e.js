@@ -46,6 +46,13 @@ async function waitFor(what, probe, ms = WAIT_MS) {
     }
 }
 
+// Whether the credential store holds the app's access token (the Secret Service item that
+// the app's keychain writes: service "Parlora", key "token"). Only its presence is read.
+async function tokenStored() {
+    const found = await run('secret-tool', ['search', '--all', 'server', 'Parlora', 'user', 'token']).catch(() => '');
+    return found !== '';
+}
+
 // Saves a screenshot once the picture has settled (two equal captures in a row), so page
 // transitions are over.
 async function settledScreenshot(file) {
@@ -181,6 +188,8 @@ async function main() {
         }
         assert.equal(socketIn('getAllChats')[0].entries, Object.keys(service.state.seed.chats).length);
 
+        await waitFor('the token in the credential store', tokenStored);
+
         // 4. The chats are classified as the demo data says. A colleague's chat counts as
         // "other" only after it has waited 30 s, so that counter is checked once it moved.
         const expected = expectedCounts(service.state.seed);
@@ -206,10 +215,11 @@ async function main() {
         const refused = () => service.recorder.list(mark).filter((e) => e.kind === 'http').map((e) => [e.method, e.path, e.status]);
         assert.deepEqual(refused(), [['GET', '/api/auth/me', 401]], 'one refused operator request');
         assert.equal(app.lines.filter((l) => /answered 401: signing out/.test(l)).length, 1, 'one sign-out');
+        await waitFor('the stored token to be removed', async () => !(await tokenStored()));
 
-        // 6. The sign-out removed the stored token: the next start shows the login page
-        // without asking the service anything. It also shows that the sign-out above did not
-        // repeat itself: the refused request stayed the only one.
+        // 6. With the stored token gone, the next start shows the login page without asking
+        // the service anything. The refused request stayed the only one: the sign-out above
+        // did not repeat itself.
         await app.stop();
         assert.deepEqual(refused(), [['GET', '/api/auth/me', 401]], 'no further request after the sign-out');
         assert.deepEqual(app.routes().filter((r) => r === '/login'), ['/login'], 'the login page is entered once');
@@ -231,6 +241,7 @@ async function main() {
         service.state.updateUser({ key: 'op-anna', reauth: true });
         await waitFor('the sign-out after the re-authentication flag', () => app.routes().slice(routesBefore).includes('/login'));
         await waitFor('the socket to close', () => service.recorder.list(mark).some((e) => e.direction === 'disconnect'));
+        await waitFor('the stored token to be removed again', async () => !(await tokenStored()));
         await app.stop();
         assert.deepEqual(app.routes().slice(routesBefore), ['/login'], 'one sign-out to the login page');
         assert.equal(service.recorder.list(mark).filter((e) => e.direction === 'disconnect').length, 1, 'one socket closed');
