@@ -377,6 +377,24 @@ private slots:
         QCOMPARE(time->activeTimers(), 1);
     }
 
+    void aCloudCoreThatFailsIsTriedAgainAtTheNextSignIn() {
+        answerSignIn();
+        push->coreFailures = 1;
+        ApiProvider::registered().setToken("stored-token");
+        Navigator::to().offAllNamed("/splash");
+        auto failed = probe(app->getMe());
+        QTRY_VERIFY_WITH_TIMEOUT(failed->done, 2000);
+        QCOMPARE(failed->errorText(), "cloud core refused the options");
+        QCOMPARE(route(), "/splash");  // an error in the engine's start ends the sign-in
+        QVERIFY(!registeredBase());
+        QCOMPARE(CloudApp::defaultApp(), nullptr);
+
+        signIn();
+        QCOMPARE(push->coreInitializations.size(), 2);
+        QVERIFY(CloudApp::defaultApp());
+        QCOMPARE(route(), "/chats/my");
+    }
+
     void aPushTimerDoesNotOpenTheWorkspaceAfterSignOut() {
         answerSignIn();
         signIn();

@@ -107,15 +107,29 @@ Page {
                 }
 
                 Button {
+                    id: loginButton
+
                     objectName: "loginButton"
                     Layout.fillWidth: true
+                    implicitHeight: 44
                     text: LocaleKeys.login
                     font.pixelSize: 16
                     font.capitalization: Font.MixedCase
-                    highlighted: true
-                    Material.accent: AppThemes.raisedButtonBackground
-                    Material.foreground: AppThemes.raisedButtonText
                     onClicked: page.submit()
+
+                    contentItem: Label {
+                        text: loginButton.text
+                        font: loginButton.font
+                        color: AppThemes.raisedButtonText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+
+                    background: Rectangle {
+                        radius: AppThemes.raisedButtonRadius
+                        color: loginButton.down ? Qt.darker(AppThemes.raisedButtonBackground, 1.15)
+                                                : AppThemes.raisedButtonBackground
+                    }
                 }
 
                 Label {

@@ -173,15 +173,24 @@ QCoro::Task<> AppController::initFb(QString token) {
 }
 
 QCoro::Task<> AppController::ensureCloudApps() {
-    if (CloudApp::defaultApp() || m_cloudCoreStarted)
+    if (CloudApp::defaultApp())
         co_return;
-    m_cloudCoreStarted = true;
     const AppConfig& config = AppConfig::current();
     const CloudOptions configured{config.cloudApiKey(), config.cloudProjectId(),
                                   config.cloudAppId(), config.cloudMessagingSenderId(),
                                   config.cloudDatabaseUrl()};
-    if (auto* push = pushMessaging())
-        co_await push->initializeCore(configured);
+    if (!m_cloudCoreStarted) {
+        m_cloudCoreStarted = true;
+        QPointer<AppController> self(this);
+        try {
+            if (auto* push = pushMessaging())
+                co_await push->initializeCore(configured);
+        } catch (...) {
+            if (self)
+                m_cloudCoreStarted = false;  // the next sign-in tries again
+            throw;
+        }
+    }
     CloudApp::initializeApp(CloudApp::readOptions(kCloudOptionsAsset, configured));
 }
 
