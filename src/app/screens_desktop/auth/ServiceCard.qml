@@ -20,11 +20,27 @@ ItemDelegate {
     implicitHeight: 64
     padding: 12
 
-    background: Rectangle {
-        radius: 10
-        color: card.down ? AppThemes.pageBackground : AppThemes.white
-        border.width: 1
-        border.color: "#1A000000"
+    background: Item {
+        // A light shadow: two faint copies of the card's shape just below it.
+        Rectangle {
+            anchors.fill: parent
+            anchors.topMargin: 3
+            anchors.bottomMargin: -3
+            radius: 10
+            color: "#0A000000"
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.topMargin: 1
+            anchors.bottomMargin: -1
+            radius: 10
+            color: "#14000000"
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            color: card.down ? AppThemes.pageBackground : AppThemes.white
+        }
     }
 
     contentItem: RowLayout {
