@@ -99,6 +99,10 @@ private slots:
         const QStringList order = registry.find<PluginRegistry>()->names();
         QCOMPARE(order.first(), "updater");
         QCOMPARE(order.last(), "window_manager");
+
+        // The throw-away keyring holds no token: the splash gives way to the sign-in.
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::to().currentRoute(), "/login", 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(view)->objectName(), "DLoginPage", 2000);
     }
 
     void everyRouteShowsItsPage_data() {

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "ChatFixtures.h"
 #include "core/http/ApiProvider.h"
 #include "core/util/records/RecordError.h"
 #include "domains/chat/resources/ChatRepository.h"
@@ -7,13 +8,10 @@
 #include "support/RunTask.h"
 
 using json = nlohmann::ordered_json;
+using namespace chat_fixtures;
 
 namespace {
 
-const json kChat = {{"id", 1},         {"key", "k"},   {"site_id", 2}, {"chat_widget_id", 3},
-                    {"visitor_id", 4}, {"visit_id", 5}};
-const json kVisit = {{"id", 1}, {"blocked_ip", 0}, {"custom_params", json::array()}};
-const json kFireChat = {{"siteId", 5}, {"apiId", 120}, {"widgetId", 7}, {"visitor", "v1"}};
 const json kWidget = {{"id", 12}, {"site", "shop.example"}, {"is_enabled", 1}};
 
 json clientAnswer(json widgets, json settings) {

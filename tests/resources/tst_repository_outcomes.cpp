@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ChatFixtures.h"
 #include "core/http/ApiProvider.h"
 #include "core/http/DataResponse.h"
 #include "core/http/NodeApiProvider.h"
@@ -16,6 +17,7 @@
 #include "core/util/records/RecordError.h"
 
 using json = nlohmann::ordered_json;
+using namespace chat_fixtures;
 
 namespace {
 
@@ -82,13 +84,6 @@ struct Call {
     // Whether a text body to a success status is still a success (the call reads no body).
     bool readsBody;
 };
-
-// Smallest answers the readers accept.
-const json kChat = {{"id", 1},         {"key", "k"},   {"site_id", 2}, {"chat_widget_id", 3},
-                    {"visitor_id", 4}, {"visit_id", 5}};
-const json kVisit = {{"id", 1}, {"blocked_ip", 0}, {"custom_params", json::array()}};
-const json kFireChat = {{"siteId", 5}, {"apiId", 120}, {"widgetId", 7}, {"visitor", "v1"}};
-const json kMessage = {{"type", "text"}, {"sender", "s1"}};
 
 template <class R>
 QString textOfRecord(const json& body) {
@@ -324,19 +319,46 @@ private slots:
         QCOMPARE(seen.entityError ? seen.entityError->toString() : seen.data, data);
     }
 
+    void noAnswerIsAConnectivityError_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("time-out") << "time-out";
+        QTest::newRow("rejected certificate") << "certificate";
+    }
     void noAnswerIsAConnectivityError() {
-        ApiProvider unreachable(FakeHttpServer::refusingUrl());
-        HttpClientOptions nowhere;
-        nowhere.baseUrl = FakeHttpServer::refusingUrl();
-        NodeApiProvider unreachableNode(nowhere);
-        for (auto it = calls().begin(); it != calls().end(); ++it) {
-            auto result = runTask(it->run({&unreachable, &unreachableNode}));
-            QVERIFY(result->done);
-            QVERIFY2(!result->error, qPrintable(result->errorText()));
-            QCOMPARE(toString(result->value->status), toString(Status::ConnectivityError));
-            QVERIFY(!result->value->message);
-            QCOMPARE(result->value->data, QStringLiteral("null"));
+        QFETCH(QString, how);
+        FakeHttpServer server;
+        HttpClientOptions options;
+        if (how == QLatin1String("refused")) {
+            options.baseUrl = FakeHttpServer::refusingUrl();
+        } else if (how == QLatin1String("time-out")) {
+            QVERIFY(server.listen());
+            server.setFallback(ScriptedAnswer::never());
+            options.connectTimeoutMs = 200;
+            options.receiveTimeoutMs = 200;
+            options.baseUrl = server.baseUrl();
+        } else {
+            static const auto certificate = SelfSignedCertificate::generate();
+            QVERIFY(server.listenTls(certificate));
+            server.setFallback(ScriptedAnswer::json(200, json::object()));
+            options.baseUrl = server.baseUrl();
         }
+        ApiProvider api(options.baseUrl, options);
+        NodeApiProvider node(options);
+
+        QHash<QString, std::shared_ptr<TaskProbe<Outcome>>> results;
+        for (auto it = calls().begin(); it != calls().end(); ++it)
+            results.insert(it.key(), probe(it->run({&api, &node})));
+        for (auto it = results.begin(); it != results.end(); ++it) {
+            QTRY_VERIFY_WITH_TIMEOUT(it.value()->done, 10'000);
+            QVERIFY2(!it.value()->error, qPrintable(it.key() + it.value()->errorText()));
+            QCOMPARE(toString(it.value()->value->status), toString(Status::ConnectivityError));
+            QVERIFY(!it.value()->value->message);
+            QCOMPARE(it.value()->value->data, QStringLiteral("null"));
+        }
+        // Requests that never got out (a refused connection, a rejected certificate) reached
+        // nothing; timed-out ones reached a server that kept silent.
+        QCOMPARE(server.requests().isEmpty(), how != QLatin1String("time-out"));
     }
 
     void deleteTokenCarriesTheTokenInTheBody() {

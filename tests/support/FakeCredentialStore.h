@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 #include "core/platform/CredentialStore.h"
 
 // An in-memory credential store. `available = false` makes it behave like a desktop without
@@ -13,6 +15,8 @@ public:
     bool available = true;
     int writes = 0;
     int removals = 0;
+    // Called with every value written, before the write completes.
+    std::function<void(const QString& key, const QString& value)> onWrite;
 
     QCoro::Task<Result> read(QString key) override {
         if (!available)
@@ -23,6 +27,8 @@ public:
     }
     QCoro::Task<Result> write(QString key, QString value) override {
         ++writes;
+        if (onWrite)
+            onWrite(key, value);
         if (!available)
             co_return Result{Status::Unavailable, {}, QStringLiteral("no keyring")};
         values.insert(key, value);

@@ -16,11 +16,17 @@ public:
     std::optional<QString> messaging;
     std::optional<QVariantMap> initial;
     bool failing = false;
+    // How many of the next core initialisations fail.
+    int coreFailures = 0;
     QList<CloudOptions> coreInitializations;
     QStringList calls;
 
     QCoro::Task<> initializeCore(CloudOptions options) override {
         coreInitializations << options;
+        if (coreFailures > 0) {
+            --coreFailures;
+            throw std::runtime_error("cloud core refused the options");
+        }
         co_return;
     }
     QCoro::Task<std::optional<QString>> deviceToken() override {

@@ -1,12 +1,19 @@
 #include "main/RegistrySetup.h"
 
+#include "core/app_routes/Navigator.h"
+#include "core/async/Detach.h"
 #include "core/config/AppConfig.h"
 #include "core/controllers/LanguageController.h"
 #include "core/controllers/LifeCycleController.h"
 #include "core/controllers/ThemeController.h"
 #include "core/http/ApiProvider.h"
+#include "core/platform/CredentialStore.h"
+#include "core/platform/PluginRegistry.h"
 #include "core/registry/Registry.h"
 #include "core/storage/KeyValueStore.h"
+#include "domains/app/controllers/AppController.h"
+#include "domains/auth/controllers/AuthController.h"
+#include "screens_desktop/auth/LoginRoute.h"
 
 QCoro::Task<> setUpRegistry() {
     auto& registry = Registry::instance();
@@ -18,5 +25,15 @@ QCoro::Task<> setUpRegistry() {
     registry.findOrCreate<LifeCycleController>([] { return new LifeCycleController; }, {}, true);
     registry.findOrCreate<LanguageController>([] { return new LanguageController; }, {}, true);
     registry.findOrCreate<ThemeController>([] { return new ThemeController; }, {}, true);
+    auto* plugins = registry.find<PluginRegistry>();
+    registry.findOrCreate<AuthController>(
+        [plugins] {
+            return new AuthController(plugins ? plugins->get<CredentialStore>() : nullptr);
+        },
+        {}, true);
+    installLoginRoute(Navigator::to(), registry.find<KeyValueStore>());
+
+    auto* app = registry.findOrCreate<AppController>([] { return new AppController; }, {}, true);
+    detach(app->init(), "AppController.init");
     co_return;
 }

@@ -8,7 +8,6 @@
 
 #include "core/Export.h"
 #include "core/http/HttpClient.h"
-#include "core/registry/RegistryHooks.h"
 
 class Registry;
 
@@ -20,7 +19,7 @@ class Registry;
 // disarmed by the first 401 that fires it or by markSignedOut(); until the next setToken(),
 // further 401 answers (the push-token removal of the sign-out itself, requests still under
 // way) start nothing.
-class PARLORA_APP_EXPORT ApiProvider final : public QObject, public RegistryHooks {
+class PARLORA_APP_EXPORT ApiProvider final : public QObject {
     Q_OBJECT
 
 public:

@@ -37,8 +37,13 @@ bool isConnectionFailure(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
+// Deletes the reply later unless its manager already took it down with itself.
 struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+    void operator()(QPointer<QNetworkReply>* reply) const {
+        if (*reply)
+            (*reply)->deleteLater();
+        delete reply;
+    }
 };
 
 }  // namespace
@@ -85,7 +90,7 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request) {
     } else {
         raw = m_network->sendCustomRequest(networkRequest, request.method);
     }
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    std::unique_ptr<QPointer<QNetworkReply>, ReplyDeleter> reply(new QPointer<QNetworkReply>(raw));
 
     // Connect time-out until the request is out; then a receive time-out that restarts with
     // every progress of the answer. While a body is still being sent no time-out runs.
@@ -118,6 +123,10 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request) {
     timer->stop();
 
     HttpResult result;
+    if (!*reply) {
+        result.error = QNetworkReply::OperationCanceledError;
+        co_return result;
+    }
     result.error = raw->error();
     result.timedOut = timedOut;
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -5,10 +5,9 @@
 
 #include "core/Export.h"
 #include "core/http/HttpClient.h"
-#include "core/registry/RegistryHooks.h"
 
 // The client of the chat server's HTTP side: no token, no reaction to 401.
-class PARLORA_APP_EXPORT NodeApiProvider final : public QObject, public RegistryHooks {
+class PARLORA_APP_EXPORT NodeApiProvider final : public QObject {
     Q_OBJECT
 
 public:

@@ -1,16 +1,17 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Parlora
 
-// Stands in until this screen is built: shows the route it was entered with.
+// Shown while a token is turned into a signed-in operator: the logo, nothing else.
 Page {
     objectName: "SplashPage"
 
     background: null
 
-    Label {
+    Image {
         anchors.centerIn: parent
-        text: Navigator.currentRoute
-        color: AppThemes.grey
+        width: 220
+        source: "qrc:/assets/images/parlora_logo.png"
+        fillMode: Image.PreserveAspectFit
+        sourceSize.width: 220
     }
 }

@@ -1,9 +1,41 @@
 #include "domains/app/controllers/AppController.h"
 
-#include "core/registry/Registry.h"
-#include "domains/auth/events/UserLogoutEvent.h"
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
 
-AppController::AppController(QObject* parent) : QObject(parent) {}
+#include "core/app_routes/Navigator.h"
+#include "core/async/Detach.h"
+#include "core/config/AppConfig.h"
+#include "core/crash/CrashGuard.h"
+#include "core/crash/SentryCrashReporter.h"
+#include "core/http/ApiProvider.h"
+#include "core/infrastructure/firebase/client/CloudApp.h"
+#include "core/infrastructure/firebase/service/ChatBaseFactory.h"
+#include "core/infrastructure/firebase/service/DbService.h"
+#include "core/platform/PluginRegistry.h"
+#include "core/platform/PushMessaging.h"
+#include "core/registry/Registry.h"
+#include "core/time/TimeSource.h"
+#include "domains/auth/controllers/AuthController.h"
+#include "domains/auth/events/UserAuthEvent.h"
+#include "domains/auth/events/UserLogoutEvent.h"
+#include "domains/auth/resources/AuthRepository.h"
+#include "domains/chat/resources/ChatRepository.h"
+#include "domains/fcm/resources/FcmRepository.h"
+
+namespace {
+
+const QString kStoreTag = QStringLiteral("db");
+const QString kCloudOptionsAsset = QStringLiteral(":/assets/files/firebase-config.json");
+constexpr int kPushNavigationDelayMs = 1000;
+
+}  // namespace
+
+AppController::AppController(TimeSource& time, QObject* parent)
+    : QObject(parent), m_time(time), m_authController(AuthController::to()) {}
+
+AppController::AppController(QObject* parent) : AppController(TimeSource::system(), parent) {}
 
 AppController::~AppController() = default;
 
@@ -12,9 +44,296 @@ AppController* AppController::to() {
     return Registry::instance().find<AppController>();
 }
 
+void AppController::onInit() {
+    if (auto* api = Registry::instance().find<ApiProvider>())
+        connect(api, &ApiProvider::unauthorized, this, &AppController::logout);
+    if (auto* reporter =
+            dynamic_cast<SentryCrashReporter*>(Registry::instance().find<CrashReporter>())) {
+        reporter->setUserSource(
+            [self = QPointer<AppController>(this)]() -> std::optional<CrashUser> {
+                if (!self || !self->m_appData)
+                    return std::nullopt;
+                const auto& user = self->m_appData->user();
+                return CrashUser{QString::number(user.id()), user.email()};
+            });
+    }
+}
+
+QCoro::Task<> AppController::init() {
+    // MetricaService, AppService and DesktopService are registered here, in that order, each
+    // awaited, as they are built.
+    if (m_authController)
+        detach(m_authController->init(), "AuthController.init");
+    co_return;
+}
+
+QCoro::Task<> AppController::getMe() {
+    const quint64 epoch = ++m_epoch;
+    QPointer<AppController> self(this);
+
+    const auto response = co_await AuthRepository().getMe();
+    if (!self || stale(epoch))
+        co_return;
+    if (response.status == Status::Error) {
+        Navigator::to().offAllNamed(QStringLiteral("/login"));
+        co_return;
+    }
+    if (response.status != Status::Success || !response.data)
+        co_return;  // no answer at all: the splash stays
+
+    m_appData = *response.data;
+    emit appDataChanged();
+    if (m_authController)
+        m_authController->saveToken(m_appData->token());
+
+    co_await getClient();
+    if (!self || stale(epoch))
+        co_return;
+    co_await iniApp();
+    if (!self)
+        co_return;
+    if (stale(epoch)) {
+        // A sign-in that replaced this one and then failed leaves this one's store behind.
+        if (m_baseEpoch == epoch)
+            removeRegisteredBase(m_base);
+        co_return;
+    }
+    m_eventBus.fire(UserAuthEvent{m_appData->user(), m_appData->service()});
+}
+
+QCoro::Task<> AppController::getClient() {
+    const quint64 epoch = m_epoch;
+    QPointer<AppController> self(this);
+    try {
+        const auto response = co_await ChatRepository().getClient();
+        if (!self || stale(epoch))
+            co_return;
+        if (response.status == Status::Success && response.data)
+            m_client = *response.data;
+    } catch (...) {
+        // An answer the reader rejects must not strand the operator on the splash: the
+        // set-up stays unset and the sign-in goes on.
+        CrashGuard::report(std::current_exception(), "AppController.getClient");
+    }
+}
+
+QCoro::Task<> AppController::iniApp() {
+    const quint64 epoch = m_epoch;
+    QPointer<AppController> self(this);
+    co_await initFb(m_appData->token());
+    if (!self || stale(epoch))
+        co_return;
+    co_await _checkPush();
+    if (!self || stale(epoch))
+        co_return;
+    if (!m_pushMessage)
+        Navigator::to().offAllNamed(QStringLiteral("/chats/my"));
+    else
+        openPageFromPush();
+}
+
+QCoro::Task<> AppController::initFb(QString token) {
+    const quint64 epoch = m_epoch;
+    QPointer<AppController> self(this);
+
+    co_await ensureCloudApps();
+    if (!self || stale(epoch))
+        co_return;
+
+    const auto& account = m_appData->user().account();
+    const bool useLocalBase = account && account->useLocalBase();
+    std::unique_ptr<DbService> base = m_backendFactory
+                                          ? m_backendFactory(useLocalBase)
+                                          : ChatBaseFactory(useLocalBase).createBase(*this, m_time);
+    QPointer<DbService> made = base.get();
+    // Owned by the registry from here on, or handed to the event loop to delete.
+    const auto discard = [](std::unique_ptr<DbService> unused) {
+        if (!unused)
+            return;
+        detach(unused->destroy(), "DbService.destroy");
+        unused.release()->deleteLater();
+    };
+
+    try {
+        co_await base->init(token);
+    } catch (...) {
+        discard(std::move(base));
+        throw;
+    }
+    if (!self || stale(epoch) || !made) {
+        discard(std::move(base));
+        co_return;
+    }
+
+    // A store still held here belongs to a sign-in that this one replaced.
+    if (Registry::instance().find<DbService>(kStoreTag))
+        removeRegisteredBase(nullptr);
+    m_base = Registry::instance().put<DbService>(std::move(base), kStoreTag);
+    m_baseEpoch = epoch;
+}
+
+QCoro::Task<> AppController::ensureCloudApps() {
+    if (CloudApp::defaultApp())
+        co_return;
+    const AppConfig& config = AppConfig::current();
+    const CloudOptions configured{config.cloudApiKey(), config.cloudProjectId(),
+                                  config.cloudAppId(), config.cloudMessagingSenderId(),
+                                  config.cloudDatabaseUrl()};
+    if (!m_cloudCoreStarted) {
+        m_cloudCoreStarted = true;
+        QPointer<AppController> self(this);
+        try {
+            if (auto* push = pushMessaging())
+                co_await push->initializeCore(configured);
+        } catch (...) {
+            if (self)
+                m_cloudCoreStarted = false;  // the next sign-in tries again
+            throw;
+        }
+    }
+    CloudApp::initializeApp(CloudApp::readOptions(kCloudOptionsAsset, configured));
+}
+
+PushMessaging* AppController::pushMessaging() const {
+    auto* plugins = Registry::instance().find<PluginRegistry>();
+    return plugins ? plugins->get<PushMessaging>() : nullptr;
+}
+
+QCoro::Task<> AppController::_checkPush() {
+    if (m_pushInitialized) {
+        co_await _saveFCMToken();
+        co_return;
+    }
+    PushMessaging* push = pushMessaging();
+    m_pushInitialized = true;
+    co_await _saveFCMToken();
+    if (!push)
+        co_return;
+    QPointer<AppController> self(this);
+    const auto initial = co_await push->initialMessage();
+    if (!self)
+        co_return;
+    if (initial)
+        _fromPush(*initial);
+    connect(push, &PushMessaging::messageReceived, this,
+            [](const QVariantMap&) { qInfo() << "onMessage"; });
+    connect(push, &PushMessaging::messageOpened, this, [this](const QVariantMap& data) {
+        qInfo() << "onMessageOpenedApp";
+        _fromPush(data);
+    });
+}
+
+void AppController::_fromPush(const QVariantMap& data) {
+    const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(data)).toJson();
+    auto message = PushMessage::fromPushData(nlohmann::ordered_json::parse(json.toStdString()));
+    if (!message)
+        return;
+    m_pushMessage = std::move(message);
+    openPageFromPush();
+}
+
+void AppController::openPageFromPush() {
+    if (!m_pushMessage)
+        return;
+    Navigator::to().offAllNamedUnlessCurrent(QStringLiteral("/splash"));
+    auto timer = m_time.createTimer(this);
+    timer->setSingleShot(true);
+    AbstractTimer* raw = timer.release();
+    connect(raw, &AbstractTimer::timeout, this, [this, raw] {
+        m_pushTimers.removeAll(raw);
+        raw->deleteLater();
+        Navigator::to().offAllNamed(QStringLiteral("/home"));
+    });
+    m_pushTimers.append(raw);
+    raw->start(kPushNavigationDelayMs);
+}
+
+void AppController::cancelPushTimers() {
+    for (const auto& timer : std::as_const(m_pushTimers)) {
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    }
+    m_pushTimers.clear();
+}
+
+QCoro::Task<> AppController::_saveFCMToken() {
+    auto* push = pushMessaging();
+    if (!push)
+        co_return;
+    const auto token = co_await push->deviceToken();
+    if (token)
+        co_await FcmRepository().createToken(*token);
+}
+
+QCoro::Task<> AppController::_deleteFCMToken() {
+    auto* push = pushMessaging();
+    if (!push)
+        co_return;
+    const auto token = co_await push->messagingToken();
+    if (token)
+        co_await FcmRepository().deleteToken(*token);
+}
+
 void AppController::logout() {
+    detach(logoutTask(), "AppController.logout");
+}
+
+QCoro::Task<> AppController::logoutTask() {
+    if (m_loggingOut)
+        co_return;
+    m_loggingOut = true;
+    ++m_epoch;  // a sign-in still under way gives up at its next step
+    QPointer<AppController> self(this);
+    try {
+        co_await logoutSteps();
+    } catch (...) {
+        if (self)
+            m_loggingOut = false;
+        throw;
+    }
+    if (self)
+        m_loggingOut = false;
+}
+
+QCoro::Task<> AppController::logoutSteps() {
+    if (auto* api = Registry::instance().find<ApiProvider>())
+        api->markSignedOut();
+    QPointer<AppController> self(this);
+
+    try {
+        co_await _deleteFCMToken();
+    } catch (...) {
+        qWarning().noquote() << "Sign-out: the push token was not removed:"
+                             << CrashGuard::describe(std::current_exception());
+    }
+    if (!self)
+        co_return;
+
+    if (m_authController)
+        m_authController->clearToken();
+    cancelPushTimers();
+    Navigator::to().offAllNamed(QStringLiteral("/login"));
+    removeRegisteredBase(nullptr);
+
     if (m_appData)
         m_eventBus.fire(UserLogoutEvent{});
     m_appData.reset();
+    m_client.reset();
     emit appDataChanged();
+}
+
+void AppController::removeRegisteredBase(DbService* expected) {
+    try {
+        auto* base = Registry::instance().find<DbService>(kStoreTag);
+        if (!base || (expected && base != expected))
+            return;
+        m_base = nullptr;
+        detach(base->destroy(), "DbService.destroy");
+        Registry::instance().remove<DbService>(kStoreTag, /*force=*/true);
+    } catch (...) {
+        qWarning().noquote() << "Sign-out: the live store was not torn down:"
+                             << CrashGuard::describe(std::current_exception());
+    }
 }
