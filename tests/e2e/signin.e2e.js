@@ -53,24 +53,30 @@ async function tokenStored() {
     return found !== '';
 }
 
-// Saves a screenshot once the picture has settled (two equal captures in a row), so page
-// transitions are over.
-async function settledScreenshot(file) {
-    const probe = `${file}.probe.png`;
+// Waits until the picture has settled (two equal captures in a row), so a page is drawn and
+// its transition is over; returns the last capture (PNG). A screen that keeps moving (a live
+// counter, say) gives its last capture after `ms` when `mustSettle` is false.
+async function settledScreen(scratchDir, { mustSettle = true, ms = WAIT_MS } = {}) {
+    const probe = path.join(scratchDir, 'screen-probe.png');
     let previous;
-    await waitFor('the screen to settle', async () => {
-        await run('scrot', ['--overwrite', probe]);
-        const current = fs.readFileSync(probe);
-        const settled = previous !== undefined && current.equals(previous);
-        previous = current;
-        return settled;
-    });
-    fs.renameSync(probe, file);
+    try {
+        await waitFor('the screen to settle', async () => {
+            await run('scrot', ['--overwrite', probe]);
+            const current = fs.readFileSync(probe);
+            const settled = previous !== undefined && current.equals(previous);
+            previous = current;
+            return settled;
+        }, ms);
+    } catch (e) {
+        if (mustSettle) throw e;
+    }
+    return previous;
 }
 
 // Signs in through the login page with typed keys. Tab reaches the e-mail field first; the
 // field may hold the last e-mail already, so its text is selected and typed over.
-async function typeSignIn(app, login) {
+async function typeSignIn(app, login, scratchDir) {
+    await settledScreen(scratchDir);
     const window = await waitFor('the main window', () => run('xdotool', ['search', '--onlyvisible', '--pid', String(app.process.pid)]).then((ids) => ids.split('\n')[0]).catch(() => ''));
     await run('xdotool', ['mousemove', '--window', window, '640', '100']);
     await run('xdotool', ['windowfocus', window]);
@@ -165,7 +171,7 @@ async function main() {
         await waitFor('the login page', () => app.routes().includes('/login'));
 
         // 2. Sign in with typed keys.
-        await typeSignIn(app, DEMO);
+        await typeSignIn(app, DEMO, home);
         const login = await waitFor('the sign-in request', () => http('POST', '/api/auth/login')[0]);
         assert.deepEqual(login.body.keys, ['email', 'password'], 'the sign-in sends e-mail and password only');
         assert.equal(login.status, 200, 'the typed credentials are accepted');
@@ -200,7 +206,7 @@ async function main() {
             'counters after the first load',
         );
         const screenshot = path.join(artifacts, 'e2e-signed-in.png');
-        await settledScreenshot(screenshot);
+        fs.writeFileSync(screenshot, await settledScreen(home, { mustSettle: false, ms: 5000 }));
         assert.ok(fs.statSync(screenshot).size > 1000, 'the screenshot holds a picture');
         await waitFor('colleagues\' chats to count as other', () => (app.counts() || {}).others === expected.others, 45000);
 
@@ -232,7 +238,7 @@ async function main() {
         // 7. Signed in again (the e-mail is filled in from the last sign-in), the operator's own
         // record flagged for re-authentication signs the running app out once: the login
         // page, the socket closed.
-        await typeSignIn(app, DEMO);
+        await typeSignIn(app, DEMO, home);
         await waitFor('the workspace again', () => app.routes().includes('/chats/my'));
         const logins = http('POST', '/api/auth/login');
         assert.equal(logins[logins.length - 1].status, 200, 'the second typed sign-in is accepted');
