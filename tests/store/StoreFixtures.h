@@ -38,7 +38,7 @@ inline std::shared_ptr<const AppData> appData(const QString& operatorKey = kMe,
     return std::make_shared<const AppData>(std::move(data));
 }
 
-struct ChatSpec {
+struct ChatShape {
     QString key;
     QString visitor = QStringLiteral("visitor-1");
     ChatStatus status = ChatStatus::work;
@@ -50,19 +50,19 @@ struct ChatSpec {
     qint64 siteId = 3;
 };
 
-inline fire::FireChat chat(const ChatSpec& spec) {
+inline fire::FireChat chat(const ChatShape& shape) {
     fire::FireChat::Data data;
-    data.key = spec.key;
-    data.siteId = spec.siteId;
-    data.apiId = spec.apiId;
-    data.widgetId = spec.widgetId;
-    data.visitor = spec.visitor;
-    data.status = spec.status;
-    data.operators = spec.operators;
-    data.unreadCount = spec.unread;
-    if (spec.invited) {
+    data.key = shape.key;
+    data.siteId = shape.siteId;
+    data.apiId = shape.apiId;
+    data.widgetId = shape.widgetId;
+    data.visitor = shape.visitor;
+    data.status = shape.status;
+    data.operators = shape.operators;
+    data.unreadCount = shape.unread;
+    if (shape.invited) {
         OrderedMap<QString, bool> invited;
-        for (const QString& key : *spec.invited) invited.insert(key, true);
+        for (const QString& key : *shape.invited) invited.insert(key, true);
         data.userToNotification = invited;
     }
     return fire::FireChat(std::move(data));
