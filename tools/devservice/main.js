@@ -5,18 +5,19 @@
 //
 //   node tools/devservice/main.js [--host 127.0.0.1] [--api-port 0] [--chat-port 0]
 //                                 [--control-port 0] [--visitor-interval 20000]
-//                                 [--config-out FILE]
+//                                 [--config-out FILE] [--seed demo|large]
 //
 // --config-out writes the app's configuration file for the chosen addresses before the
-// ready line is printed; --visitor-interval 0 turns the simulated visitor off.
+// ready line is printed; --visitor-interval 0 turns the simulated visitor off; --seed large
+// adds a large account (2,000 live chats, 5,000 visitors on the sites) to the demo data.
 const { startDevService } = require('./lib/service');
 const { writeAppConfig } = require('./lib/app-config');
 
 function parseArgs(argv) {
-    const options = { host: '127.0.0.1', apiPort: 0, chatPort: 0, controlPort: 0, visitorIntervalMs: 20000, configOut: undefined };
+    const options = { host: '127.0.0.1', apiPort: 0, chatPort: 0, controlPort: 0, visitorIntervalMs: 20000, configOut: undefined, seed: 'demo' };
     const names = {
         '--host': 'host', '--api-port': 'apiPort', '--chat-port': 'chatPort', '--control-port': 'controlPort',
-        '--visitor-interval': 'visitorIntervalMs', '--config-out': 'configOut',
+        '--visitor-interval': 'visitorIntervalMs', '--config-out': 'configOut', '--seed': 'seed',
     };
     for (let i = 0; i < argv.length; i += 2) {
         const name = names[argv[i]];
@@ -24,7 +25,10 @@ function parseArgs(argv) {
         if (!name || value === undefined) {
             throw new Error(`unknown or incomplete option: ${argv[i]}`);
         }
-        if (name === 'host' || name === 'configOut') {
+        if (name === 'seed') {
+            if (value !== 'demo' && value !== 'large') throw new Error(`--seed takes demo or large, got "${value}"`);
+            options.seed = value;
+        } else if (name === 'host' || name === 'configOut') {
             options[name] = value;
         } else {
             if (!/^\d+$/.test(value)) throw new Error(`${argv[i]} takes a number, got "${value}"`);

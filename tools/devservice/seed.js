@@ -417,7 +417,95 @@ function buildLeads(now) {
     return leads;
 }
 
-function buildSeed(now = Date.now()) {
+// The large account: as many live chats and visitors on the sites as a busy account has, for
+// benchmarks and the chat list's end-to-end test. The demo's own records stay as they are, and
+// the extra chats repeat the demo's kinds in turn so every tab fills up.
+const LARGE_CHATS = 2000;
+const LARGE_VISITORS = 5000;
+const BULK_KINDS = [
+    { operators: [ANNA], unread: 1, expect: 'my' },
+    { operators: [ANNA], unread: 0, expect: 'my-tab' },
+    { operators: [BORIS], unread: 1, expect: 'other' },
+    { operators: [BORIS], unread: 0, expect: 'other-tab' },
+    { operators: [], unread: 1, expect: 'lost' },
+];
+const BULK_PHRASES = ['Hello, is anybody there?', 'How much is the delivery?', 'Can I change my order?', 'Do you have it in blue?'];
+
+function addLargeAccount(now, seed) {
+    const bulkVisitorKey = (i) => `visitor-${100000 + i}`;
+    // Visitors on the sites, all online; the first ones talk in the chats below.
+    const bulkVisitors = LARGE_VISITORS - Object.keys(seed.visitors).length;
+    for (let i = 0; i < bulkVisitors; i += 1) {
+        const id = 100000 + i;
+        const widget = WIDGETS[i % 2];
+        const lastActiveAt = now - (i % 30) * MINUTE;
+        seed.users[bulkVisitorKey(i)] = {
+            key: bulkVisitorKey(i), apiVisitId: 200000 + i, apiVisitorId: id, lastActiveAt, role: 'visitor', name: `Visitor ${id}`,
+            photo: '', online: true, hasEmail: false, visitUrl: `https://${widget.site}/page/${i % 50}`, integrationType: null, integrationSubType: null,
+        };
+        seed.visitors[String(id)] = {
+            apiVisitId: 200000 + i, apiVisitorId: id, autoInvite: false, chatKey: '', chatWidgetId: widget.id, 'chatСreated': false,
+            color: '#9575CD', createdAt: lastActiveAt - 10 * MINUTE, currentUrl: `https://${widget.site}/page/${i % 50}`, hits: 1 + (i % 9),
+            ip: `198.51.${Math.floor(i / 250) % 250}.${i % 250}`, lastActiveAt, location: 'Vologda, Russia', name: `Visitor ${id}`,
+            email: '', online: true, phone: '', photo: '', said: false, params: [],
+        };
+        seed.visitorKeys[String(id)] = { widgetId: String(widget.id), apiVisitorId: String(id), online: 'true' };
+    }
+    const bulkChats = LARGE_CHATS - Object.keys(seed.chats).length;
+    for (let i = 0; i < bulkChats; i += 1) {
+        const kind = BULK_KINDS[i % BULK_KINDS.length];
+        const widget = WIDGETS[i % 2];
+        const key = `chat-bulk-${i + 1}`;
+        let visitorKey = bulkVisitorKey(i);
+        if (kind.operators.length === 0) {
+            // A lost chat: its visitor has left the site.
+            visitorKey = `visitor-gone-${i + 1}`;
+            seed.users[visitorKey] = {
+                key: visitorKey, apiVisitId: 300000 + i, apiVisitorId: 300000 + i, lastActiveAt: now - HOUR, role: 'visitor',
+                name: `Gone ${i + 1}`, photo: '', online: false, hasEmail: false, visitUrl: `https://${widget.site}/`, integrationType: null, integrationSubType: null,
+            };
+        } else {
+            const visitor = seed.visitors[String(100000 + i)];
+            visitor.chatKey = key;
+            visitor['chatСreated'] = true;
+            visitor.said = true;
+        }
+        const createdAt = now - (i % 600) * MINUTE - 5 * MINUTE;
+        const serial = 50000 + i * 2;
+        // With unread messages the visitor wrote last; else the operator answered last.
+        const script = [{ sender: visitorKey, text: BULK_PHRASES[i % BULK_PHRASES.length], status: kind.unread ? 'delivered' : 'read' }];
+        if (kind.operators.length) {
+            const answer = { sender: kind.operators[0], text: `Answer #${i + 1}`, status: 'read' };
+            if (kind.unread) script.unshift(answer);
+            else script.push(answer);
+        }
+        const list = {};
+        let last;
+        script.forEach((m, n) => {
+            const sentAt = createdAt + (n + 1) * 20 * 1000;
+            last = { id: serial + n, key: pushIdAt(sentAt, serial + n), type: 'text', sender: m.sender, sentAt, status: m.status, text: m.text };
+            list[last.key] = last;
+        });
+        seed.messages[key] = list;
+        seed.chats[key] = {
+            key, siteId: widget.siteId, apiId: 100000 + i, widgetId: widget.id, visitor: visitorKey, robot: ROBOT, link: `https://${widget.site}/`,
+            status: 'work', operators: kind.operators, createdAt, startedAt: kind.operators.length ? createdAt + MINUTE : null,
+            userActivity: null, userText: null, userToNotification: null, noAnswerRequired: false,
+            lastMessage: { key: last.key, sender: last.sender, sentAt: last.sentAt, status: last.status, text: last.text, target: null, type: 'text' },
+            unreadCount: kind.unread, messagesCount: Object.keys(list).length, visitorBlocked: false, externalData: null,
+        };
+        seed.chatPlan.push({ key, expect: kind.expect, unread: kind.unread });
+    }
+}
+
+// `large` adds the large account's chats and visitors to the demo data.
+function buildSeed(now = Date.now(), { large = false } = {}) {
+    const seed = buildDemoSeed(now);
+    if (large) addLargeAccount(now, seed);
+    return seed;
+}
+
+function buildDemoSeed(now) {
     const { chats, messages } = buildChatsAndMessages(now);
     const visitors = buildVisitors(now, chats);
     return {
@@ -444,4 +532,4 @@ function buildSeed(now = Date.now()) {
     };
 }
 
-module.exports = { buildSeed, DEMO_LOGINS };
+module.exports = { buildSeed, DEMO_LOGINS, LARGE_CHATS, LARGE_VISITORS };

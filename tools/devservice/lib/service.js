@@ -19,11 +19,13 @@ function listen(server, port, host) {
     });
 }
 
-async function startDevService({ host = '127.0.0.1', apiPort = 0, chatPort = 0, controlPort = 0, visitorIntervalMs = 0 } = {}) {
+// `seed` names the data to start with: "demo" (default) or "large" (the demo plus a large account).
+async function startDevService({ host = '127.0.0.1', apiPort = 0, chatPort = 0, controlPort = 0, visitorIntervalMs = 0, seed = 'demo' } = {}) {
+    if (seed !== 'demo' && seed !== 'large') throw new Error(`unknown seed "${seed}" (demo or large)`);
     const recorder = new Recorder();
     const control = { fail401: false };
     let chat;
-    const state = new State({ onEvent: (name, payload, room) => chat && chat.emit(name, payload, room) });
+    const state = new State({ onEvent: (name, payload, room) => chat && chat.emit(name, payload, room), large: seed === 'large' });
     const urls = {};
 
     const apiServer = http.createServer();

@@ -31,13 +31,15 @@ function dateText(ms) {
 }
 
 class State {
-    constructor({ now = Date.now(), onEvent = () => {} } = {}) {
+    // `large` seeds the large account (see seed.js) instead of the demo data alone.
+    constructor({ now = Date.now(), onEvent = () => {}, large = false } = {}) {
         this.onEvent = onEvent;
+        this.large = large;
         this.reset(now);
     }
 
     reset(now = Date.now()) {
-        const seed = buildSeed(now);
+        const seed = buildSeed(now, { large: this.large });
         this.seed = seed;
         this.logins = seed.logins;
         this.services = seed.services;

@@ -51,9 +51,42 @@ test('main.js prints its ports, writes the app configuration and stops on SIGTER
 });
 
 test('main.js refuses an unknown option or a port that is no number', async () => {
-    for (const args of [['--port', '1'], ['--api-port', 'x'], ['--api-port']]) {
+    for (const args of [['--port', '1'], ['--api-port', 'x'], ['--api-port'], ['--seed', 'huge']]) {
         const child = spawn(process.execPath, [MAIN, ...args], { stdio: 'ignore' });
         const code = await new Promise((resolve) => child.on('exit', resolve));
         assert.equal(code, 2, args.join(' '));
     }
+});
+
+test('main.js --seed large serves the large account: 2,000 live chats, 5,000 visitors', async () => {
+    const child = spawn(process.execPath, [MAIN, '--seed', 'large', '--visitor-interval', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    try {
+        const ready = JSON.parse(await firstLine(child));
+        const seed = await (await fetch(`${ready.urls.control}/__control/seed`)).json();
+        assert.equal(seed.chatPlan.length, 2000);
+        assert.equal(seed.onlineVisitors, 5000);
+        const kinds = new Set(seed.chatPlan.map((c) => c.expect));
+        for (const kind of ['my', 'my-tab', 'other', 'other-tab', 'lost']) assert.ok(kinds.has(kind), kind);
+    } finally {
+        const exited = new Promise((resolve) => child.on('exit', resolve));
+        child.kill('SIGTERM');
+        await exited;
+    }
+});
+
+test('the large account is consistent: unread counts match unread visitor messages, chats match visitors', () => {
+    const { buildSeed } = require('../seed');
+    const seed = buildSeed(Date.now(), { large: true });
+    for (const chat of Object.values(seed.chats).filter((c) => c.key.startsWith('chat-bulk-'))) {
+        const messages = Object.values(seed.messages[chat.key]);
+        const unread = messages.filter((m) => m.sender === chat.visitor && m.status !== 'read').length;
+        assert.equal(chat.unreadCount, unread, chat.key);
+        assert.equal(chat.messagesCount, messages.length, chat.key);
+        assert.equal(chat.lastMessage.key, messages[messages.length - 1].key, chat.key);
+        assert.ok(seed.users[chat.visitor], chat.key);
+        const visitor = seed.visitors[String(seed.users[chat.visitor].apiVisitorId)];
+        assert.equal(Boolean(visitor), seed.users[chat.visitor].online, chat.key);
+        if (visitor) assert.equal(visitor.chatKey, chat.key);
+    }
+    assert.equal(Object.keys(seed.visitorKeys).length, Object.keys(seed.visitors).length);
 });
