@@ -63,6 +63,7 @@ Item {
 
     ToolButton {
         objectName: "quitButton"
+        Accessible.name: LocaleKeys.quit
         visible: !MyApp.trayAvailable
         anchors.right: parent.right
         anchors.bottom: parent.bottom

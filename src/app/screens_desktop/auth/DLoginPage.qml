@@ -65,6 +65,7 @@ Page {
                     id: emailField
 
                     objectName: "emailField"
+                    Accessible.name: LocaleKeys.email
                     Layout.preferredWidth: 300
                     Layout.minimumWidth: 100
                     roundTop: true
@@ -79,6 +80,7 @@ Page {
                     id: passwordField
 
                     objectName: "passwordField"
+                    Accessible.name: LocaleKeys.password
                     Layout.preferredWidth: 300
                     Layout.minimumWidth: 100
                     Layout.topMargin: -1
@@ -97,6 +99,8 @@ Page {
 
                     Label {
                         objectName: "errorLabel"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width
                         text: page.loginController ? page.loginController.errorText : ""
@@ -110,6 +114,7 @@ Page {
                     id: loginButton
 
                     objectName: "loginButton"
+                    Accessible.name: LocaleKeys.login
                     Layout.fillWidth: true
                     implicitHeight: 44
                     text: LocaleKeys.login

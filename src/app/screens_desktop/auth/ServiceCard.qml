@@ -17,6 +17,7 @@ ItemDelegate {
     readonly property color avatarColor: Material.color(
         avatarColors[Math.floor(Math.random() * avatarColors.length)])
 
+    Accessible.name: title
     implicitHeight: 64
     padding: 12
 
