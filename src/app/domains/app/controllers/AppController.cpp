@@ -13,10 +13,14 @@
 #include "core/infrastructure/firebase/client/CloudApp.h"
 #include "core/infrastructure/firebase/service/ChatBaseFactory.h"
 #include "core/infrastructure/firebase/service/DbService.h"
+#include "core/platform/AnalyticsClient.h"
+#include "core/platform/KeepAwake.h"
 #include "core/platform/PluginRegistry.h"
 #include "core/platform/PushMessaging.h"
 #include "core/registry/Registry.h"
 #include "core/time/TimeSource.h"
+#include "domains/app/services/AppService.h"
+#include "domains/app/services/MetricaService.h"
 #include "domains/auth/controllers/AuthController.h"
 #include "domains/auth/events/UserAuthEvent.h"
 #include "domains/auth/events/UserLogoutEvent.h"
@@ -60,8 +64,25 @@ void AppController::onInit() {
 }
 
 QCoro::Task<> AppController::init() {
-    // MetricaService, AppService and DesktopService are registered here, in that order, each
-    // awaited, as they are built.
+    auto& registry = Registry::instance();
+    auto* plugins = registry.find<PluginRegistry>();
+    QPointer<AppController> self(this);
+
+    auto* metrica = registry.findOrCreate<MetricaService>(
+        [plugins] {
+            return new MetricaService(plugins ? plugins->get<AnalyticsClient>() : nullptr);
+        },
+        {}, true);
+    auto metricaInit = metrica->init();
+    co_await metricaInit;
+    if (!self)
+        co_return;
+    registry.findOrCreate<AppService>(
+        [this, plugins] {
+            return new AppService(m_time, plugins ? plugins->get<KeepAwake>() : nullptr);
+        },
+        {}, true);
+
     if (m_authController)
         detach(m_authController->init(), "AuthController.init");
     co_return;
