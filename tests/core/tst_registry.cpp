@@ -19,6 +19,13 @@ private:
     QString m_name;
 };
 
+// Another type, so a tag can hold more than one entry.
+class Other : public Service {
+    Q_OBJECT
+public:
+    using Service::Service;
+};
+
 }  // namespace
 
 class TstRegistry : public QObject {
@@ -88,6 +95,24 @@ private slots:
         registry.put(std::make_unique<Service>(&log, "b"), "b");
         registry.clear();
         QCOMPARE(log, QStringList({"a:init", "b:init", "b:close", "a:close"}));
+    }
+
+    // Everything registered under one tag goes together (a chat's controllers, say); other
+    // tags and untagged entries stay, and an empty tag removes nothing.
+    void removeTaggedTakesEveryTypeOfThatTag() {
+        auto& registry = Registry::instance();
+        registry.put(std::make_unique<Service>(&log, "chat-1 service"), "chat-1");
+        registry.put(std::make_unique<Other>(&log, "chat-1 other"), "chat-1", true);
+        registry.put(std::make_unique<Service>(&log, "chat-2"), "chat-2");
+        registry.put(std::make_unique<Service>(&log, "app"));
+        log.clear();
+        QCOMPARE(registry.removeTagged("chat-1"), 1);
+        QVERIFY(registry.isRegistered<Other>("chat-1"));
+        QCOMPARE(registry.removeTagged("chat-1", true), 1);
+        QCOMPARE(log, QStringList({"chat-1 service:close", "chat-1 other:close"}));
+        QCOMPARE(registry.removeTagged({}, true), 0);
+        QVERIFY(registry.isRegistered<Service>("chat-2"));
+        QVERIFY(registry.isRegistered<Service>());
     }
 };
 

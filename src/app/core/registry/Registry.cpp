@@ -32,15 +32,33 @@ bool Registry::erase(std::type_index type, const QString& tag, bool force) {
     return true;
 }
 
+int Registry::removeTagged(const QString& tag, bool force) {
+    // The untagged entries are the application's singletons, never a group of their own.
+    if (tag.isEmpty())
+        return 0;
+    std::vector<Entry> removed;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->first.second == tag && (force || !it->second.permanent)) {
+            removed.push_back(it->second);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Last registered goes first, as in clear().
+    std::sort(removed.begin(), removed.end(),
+              [](const Entry& a, const Entry& b) { return a.order > b.order; });
+    for (auto& entry : removed) close(entry.object);
+    return static_cast<int>(removed.size());
+}
+
 void Registry::clear() {
     std::vector<Entry> entries;
-    for (auto& [key, entry] : m_entries)
-        entries.push_back(entry);
+    for (auto& [key, entry] : m_entries) entries.push_back(entry);
     m_entries.clear();
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.order > b.order; });
-    for (auto& entry : entries)
-        close(entry.object);
+    for (auto& entry : entries) close(entry.object);
 }
 
 void Registry::close(QObject* object) {

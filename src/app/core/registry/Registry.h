@@ -58,6 +58,11 @@ public:
         return erase(std::type_index(typeid(T)), tag, force);
     }
 
+    // Removes every entry held under `tag`, whatever its type (the controllers of one chat,
+    // registered under the chat's key), permanent ones only when `force` is set. Returns how
+    // many went. An empty tag removes nothing.
+    int removeTagged(const QString& tag, bool force = false);
+
     // Removes every entry, permanent ones too, in reverse order of registration.
     void clear();
 

@@ -1,4 +1,9 @@
 #pragma once
 
-// A chat was removed from the live store.
-struct ChatDeletedEvent {};
+#include <QString>
+
+// A chat was removed from the live store (or, `fromHistory`, from a history store).
+struct ChatDeletedEvent {
+    QString chatKey;
+    bool fromHistory = false;
+};

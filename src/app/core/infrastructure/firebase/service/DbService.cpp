@@ -98,6 +98,10 @@ QList<fire::FireChat> DbService::getChatsByType(const QString& type) const {
     return result;
 }
 
+QSet<QString> DbService::chatKeysOfVisitor(const QString& visitorKey) const {
+    return m_chatsByVisitor.value(visitorKey);
+}
+
 bool DbService::checkChatInType(const fire::FireChat& chat, const QString& type) const {
     const ChatFlags flags = flagsOf(chat, operatorKey());
     if (!flags.inWork)
@@ -217,7 +221,7 @@ void DbService::removeChat(const QString& chatKey) {
     m_staleChats.remove(chatKey);
     removeUnread(chatKey);
     _checkCounts();
-    eventBus().fire(ChatDeletedEvent{});
+    eventBus().fire(ChatDeletedEvent{chatKey, isHistoryStore()});
 }
 
 void DbService::createUserKey(qint64 widgetId, const UserKeyMap& userKeys) {

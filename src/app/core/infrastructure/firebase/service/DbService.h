@@ -82,6 +82,9 @@ public:
     std::optional<fire::FireChat> getChat(const QString& chatKey) const;
     QList<fire::FireChat> getChatsByType(const QString& type) const;
     bool checkChatInType(const fire::FireChat& chat, const QString& type) const;
+    // The keys of the stored chats of a visitor: the only chats whose tab a change of that
+    // user can change.
+    QSet<QString> chatKeysOfVisitor(const QString& visitorKey) const;
     bool checkUserInChat(const fire::FireChat& chat, const QString& userKey) const;
     bool checkUserKeyInChat(qint64 widgetId, const QString& userKey) const;
     QList<fire::FireFastMessage> getFastMessages(const fire::FireChat& chat) const;
