@@ -1,0 +1,118 @@
+#include "screens_desktop/home/DHomeController.h"
+
+#include <QDebug>
+#include <QUrl>
+
+#include "core/infrastructure/firebase/service/DbService.h"
+#include "core/registry/Registry.h"
+#include "domains/app/controllers/AppSession.h"
+#include "domains/chat/events/ShowChatEvent.h"
+#include "screens_desktop/chat/list/DChatListController.h"
+#include "screens_desktop/home/SectionRoutes.h"
+#include "screens_desktop/home/sidebar/SidebarController.h"
+
+DHomeController::DHomeController(AppSession& session, DbService* store, TimeSource& time,
+                                 SidebarFactory makeSidebar, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_store(store)
+    , m_time(time)
+    , m_makeSidebar(std::move(makeSidebar))
+    , m_events(session.eventBus()) {}
+
+DHomeController::~DHomeController() = default;
+
+DHomeController* DHomeController::to() {
+    return Registry::instance().find<DHomeController>();
+}
+
+void DHomeController::onInit() {
+    m_events.on<ShowChatEvent>([this](const ShowChatEvent& e) { onShowChat(e); });
+    if (m_makeSidebar)
+        m_sidebar = Registry::instance().put(m_makeSidebar());
+    qInfo() << "d_home_controller_init";
+}
+
+void DHomeController::onClose() {
+    m_events.offAll();
+    // The sections whose screens are not built yet register no controller.
+    Registry::instance().remove<DChatListController>({}, /*force=*/true);
+    if (m_sidebar)
+        Registry::instance().remove<SidebarController>({}, /*force=*/true);
+}
+
+void DHomeController::changePage(int index, const QVariant& arguments) {
+    const QString route = SectionRoutes::routeOfIndex(index);
+    if (route.isEmpty())
+        return;
+    if (m_pageIndex != index) {
+        m_pageIndex = index;
+        emit pageIndexChanged();
+    }
+    if (auto* chatList = chatListController())
+        chatList->setSectionShown(index == 0);
+    emit sectionRouteRequested(route, index == 0 ? arguments : QVariant());
+}
+
+QVariantMap DHomeController::onGenerateRoute(const QString& routeName, const QVariant& arguments) {
+    const SectionRoutes::Route route = SectionRoutes::match(routeName, arguments);
+    QVariantMap properties;
+    switch (route.section) {
+        case SectionRoutes::Section::Chats: {
+            DChatListController* chatList = ensureChatListController();
+            if (route.chatKey.isEmpty() && !chatList->openedChatKey().isEmpty())
+                chatList->closeChat();
+            properties.insert(QStringLiteral("controller"), QVariant::fromValue(chatList));
+            properties.insert(QStringLiteral("chatKey"), route.chatKey);
+            properties.insert(QStringLiteral("connectOperator"), route.connectOperator);
+            break;
+        }
+        case SectionRoutes::Section::ArchivedChat:
+            properties.insert(QStringLiteral("chatId"), route.chatId);
+            break;
+        default:
+            break;
+    }
+    return {
+        {QStringLiteral("page"), QUrl(QStringLiteral("qrc:/Parlora/%1.qml").arg(route.page))},
+        {QStringLiteral("properties"), properties},
+        {QStringLiteral("fadeIn"), route.fadeIn},
+    };
+}
+
+void DHomeController::acquire() {
+    ++m_leases;
+}
+
+void DHomeController::release() {
+    if (m_leases == 0 || --m_leases > 0)
+        return;
+    if (to() == this)
+        Registry::instance().remove<DHomeController>({}, /*force=*/true);
+}
+
+DChatListController* DHomeController::chatListController() const {
+    return Registry::instance().find<DChatListController>();
+}
+
+DChatListController* DHomeController::ensureChatListController() {
+    return Registry::instance().findOrCreate<DChatListController>(
+        [this] {
+            return new DChatListController(
+                m_store.data(), m_session, m_time, [](const QString& chatKey) {
+                    // Every controller of a chat is registered under the chat's key.
+                    Registry::instance().removeTagged(chatKey, /*force=*/true);
+                });
+        },
+        {}, /*permanent=*/true);
+}
+
+void DHomeController::onShowChat(const ShowChatEvent& event) {
+    DChatListController* chatList = chatListController();
+    if (m_pageIndex == 0 && chatList) {
+        chatList->openChat(event.chatKey, event.connectOperator);
+        return;
+    }
+    changePage(0, QVariantMap{{QStringLiteral("chat_key"), event.chatKey},
+                              {QStringLiteral("connectOperator"), event.connectOperator}});
+}
