@@ -1,15 +1,20 @@
 // Reading the live store's bulk load: one JSON document with 10,000 chats and 10,000 users,
 // parsed, then read into FireChat and realtime User records. Compare the read benchmarks with
 // the raw parse of the same text: ParseDocument/library is Json::parse, ParseDocument/linear
-// the application's parseJson.
+// the application's parseJson, ParseDocument/simdjson simdjson's bare DOM parse and
+// ParseDocument/fast the application's fast path (ParsedJson) over it. The /fast reads and
+// ParseAndReadAll/fast take the records from that parsed document.
 
 #include <benchmark/benchmark.h>
+
+#include <simdjson.h>
 
 #include <string>
 
 #include "core/infrastructure/firebase/models/FireChat.h"
 #include "core/infrastructure/firebase/models/User.h"
 #include "core/util/records/JsonParse.h"
+#include "core/util/records/ParsedJson.h"
 
 namespace {
 
@@ -83,6 +88,26 @@ void ParseDocument(benchmark::State& state, bool library) {
 BENCHMARK_CAPTURE(ParseDocument, library, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParseDocument, linear, false)->Unit(benchmark::kMillisecond);
 
+void ParseDocumentSimdjson(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(document()).get(root) != simdjson::SUCCESS) {
+            state.SkipWithError("simdjson refused the document");
+            return;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document().size()));
+}
+BENCHMARK(ParseDocumentSimdjson)->Name("ParseDocument/simdjson")->Unit(benchmark::kMillisecond);
+
+void ParseDocumentFast(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(ParsedJson::parse(document()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document().size()));
+}
+BENCHMARK(ParseDocumentFast)->Name("ParseDocument/fast")->Unit(benchmark::kMillisecond);
+
 template <class R>
 void readAll(const Json& records, bool viaSnapshot) {
     for (const auto& [key, value] : records.items()) {
@@ -111,6 +136,33 @@ BENCHMARK_CAPTURE(ReadChats, fromSnapshot, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadUsers, fromJson, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadUsers, fromSnapshot, true)->Unit(benchmark::kMillisecond);
 
+// Every entry of a map read as its record, the map key as the record's "key".
+template <class R>
+void readAllFast(const JsonNode& records) {
+    records.forEachMember([](std::string_view key, const JsonNode& value) {
+        const Json keyText = std::string(key);
+        benchmark::DoNotOptimize(R::fromSnapshot(JsonNode(keyText), value));
+    });
+}
+
+void ReadFast(benchmark::State& state, const char* member, bool chats) {
+    const ParsedJson parsed = ParsedJson::parse(document());
+    const JsonNode records = *parsed.root().find(member);
+    for (auto _ : state) {
+        if (chats)
+            readAllFast<fire::FireChat>(records);
+        else
+            readAllFast<fire::User>(records);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
+}
+BENCHMARK_CAPTURE(ReadFast, chats, "chats", true)
+    ->Name("ReadChats/fast")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadFast, users, "users", false)
+    ->Name("ReadUsers/fast")
+    ->Unit(benchmark::kMillisecond);
+
 // The whole load: parse the text, then read every chat and every user.
 void ParseAndReadAll(benchmark::State& state) {
     for (auto _ : state) {
@@ -121,6 +173,16 @@ void ParseAndReadAll(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kCount);
 }
 BENCHMARK(ParseAndReadAll)->Unit(benchmark::kMillisecond);
+
+void ParseAndReadAllFast(benchmark::State& state) {
+    for (auto _ : state) {
+        const ParsedJson parsed = ParsedJson::parse(document());
+        readAllFast<fire::FireChat>(*parsed.root().find("chats"));
+        readAllFast<fire::User>(*parsed.root().find("users"));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kCount);
+}
+BENCHMARK(ParseAndReadAllFast)->Name("ParseAndReadAll/fast")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

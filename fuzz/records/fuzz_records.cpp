@@ -1,11 +1,16 @@
 // Feeds arbitrary bytes through the JSON parser and every record reader. Whatever the input, a
 // reader either builds a record or raises RecordError; a record it builds writes JSON that reads
 // back as an equal record with the same hash, and its text form and derived values are safe to
-// take.
+// take. The fast path (ParsedJson) accepts exactly the texts parseJson accepts, and every reader
+// gives the same record or the same error from either input.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/infrastructure/firebase/models/FireChat.h"
 #include "core/infrastructure/firebase/models/FireFastMessage.h"
@@ -14,6 +19,7 @@
 #include "core/infrastructure/firebase/models/Visitor.h"
 #include "core/util/records/DateTimeText.h"
 #include "core/util/records/JsonParse.h"
+#include "core/util/records/ParsedJson.h"
 #include "domains/app/models/AppData.h"
 #include "domains/app/models/PushMessage.h"
 #include "domains/chat/models/Chat.h"
@@ -79,51 +85,75 @@ void derived(const AppData& data) {
 template <class R>
 void derived(const R&) {}
 
-template <class R>
-void read(const Json& json) {
+// The record, or the text of the error that refused it.
+template <class Read>
+auto attempt(Read read) -> std::pair<std::optional<decltype(read())>, std::string> {
     try {
-        const R record = R::fromJson(json, kTime);
-        exercise(record);
-        derived(record);
-    } catch (const RecordError&) {
+        return {read(), {}};
+    } catch (const RecordError& error) {
         // A record that does not read is reported and skipped by its callers.
+        return {std::nullopt, error.what()};
+    }
+}
+
+// Both inputs must agree: the same record, or the same error.
+template <class R>
+void agree(const std::pair<std::optional<R>, std::string>& tree,
+           const std::pair<std::optional<R>, std::string>& fast) {
+    check(tree.first.has_value() == fast.first.has_value() && tree.second == fast.second);
+    if (tree.first) {
+        check(*tree.first == *fast.first);
+        check(qHash(*tree.first, 5) == qHash(*fast.first, 5));
     }
 }
 
 template <class R>
-void readSnapshot(const QString& key, const Json& json) {
-    try {
-        exercise(R::fromSnapshot(key, json, kTime));
-    } catch (const RecordError&) {
+void read(const Json& json, const JsonNode& node) {
+    const auto tree = attempt([&] { return R::fromJson(json, kTime); });
+    agree(tree, attempt([&] { return R::fromJson(node, kTime); }));
+    if (tree.first) {
+        exercise(*tree.first);
+        derived(*tree.first);
     }
 }
 
-void readAll(const Json& json) {
-    read<fire::FireChat>(json);
-    read<fire::LastMessage>(json);
-    read<fire::Message>(json);
-    read<fire::User>(json);
-    read<fire::UserAlias>(json);
-    read<fire::Visitor>(json);
-    read<fire::VisitorParam>(json);
-    read<fire::FireFastMessage>(json);
-    read<api::Chat>(json);
-    read<api::ChatIntegrationData>(json);
-    read<api::IntegrationChannel>(json);
-    read<api::ChatWidget>(json);
-    read<api::ChatWidgetSettings>(json);
-    read<api::OfflineMessage>(json);
-    read<api::Visit>(json);
-    read<api::VisitCustomParam>(json);
-    read<api::FastMessage>(json);
-    read<api::Permission>(json);
-    read<api::PermissionType>(json);
-    read<api::Service>(json);
-    read<api::Account>(json);
-    read<api::Config>(json);
-    read<api::User>(json);
-    read<AppData>(json);
-    read<PushMessage>(json);
+template <class R>
+void readSnapshot(const QString& key, const Json& json, const JsonNode& node) {
+    const auto tree = attempt([&] { return R::fromSnapshot(key, json, kTime); });
+    if constexpr (requires { R::fromSnapshot(node, node, kTime); }) {
+        const Json keyText = key.toStdString();
+        agree(tree, attempt([&] { return R::fromSnapshot(JsonNode(keyText), node, kTime); }));
+    }
+    if (tree.first)
+        exercise(*tree.first);
+}
+
+void readAll(const Json& json, const JsonNode& node) {
+    read<fire::FireChat>(json, node);
+    read<fire::LastMessage>(json, node);
+    read<fire::Message>(json, node);
+    read<fire::User>(json, node);
+    read<fire::UserAlias>(json, node);
+    read<fire::Visitor>(json, node);
+    read<fire::VisitorParam>(json, node);
+    read<fire::FireFastMessage>(json, node);
+    read<api::Chat>(json, node);
+    read<api::ChatIntegrationData>(json, node);
+    read<api::IntegrationChannel>(json, node);
+    read<api::ChatWidget>(json, node);
+    read<api::ChatWidgetSettings>(json, node);
+    read<api::OfflineMessage>(json, node);
+    read<api::Visit>(json, node);
+    read<api::VisitCustomParam>(json, node);
+    read<api::FastMessage>(json, node);
+    read<api::Permission>(json, node);
+    read<api::PermissionType>(json, node);
+    read<api::Service>(json, node);
+    read<api::Account>(json, node);
+    read<api::Config>(json, node);
+    read<api::User>(json, node);
+    read<AppData>(json, node);
+    read<PushMessage>(json, node);
     if (const auto push = PushMessage::fromPushData(json))
         exercise(*push);
 }
@@ -150,21 +180,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Json reference = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     check(!reference.is_discarded() && reference.dump() == json.dump());
-    readAll(json);
+
+    // The fast path takes what parseJson took, and sees the same document.
+    std::optional<ParsedJson> parsed;
+    try {
+        parsed.emplace(ParsedJson::parse(text));
+    } catch (const Json::exception&) {
+        check(false);
+    }
+    const JsonNode node = parsed->root();
+    check(node.toJson().dump() == json.dump());
+    readAll(json, node);
 
     // Snapshots keyed by the first member's name, and the records nested one level down.
     const QString key = json.is_object() && !json.empty()
                             ? QString::fromStdString(json.begin().key())
                             : QStringLiteral("k1");
-    readSnapshot<fire::FireChat>(key, json);
-    readSnapshot<fire::Message>(key, json);
-    readSnapshot<fire::User>(key, json);
-    readSnapshot<fire::Visitor>(key, json);
-    readSnapshot<fire::FireFastMessage>(key, json);
+    readSnapshot<fire::FireChat>(key, json, node);
+    readSnapshot<fire::Message>(key, json, node);
+    readSnapshot<fire::User>(key, json, node);
+    readSnapshot<fire::Visitor>(key, json, node);
+    readSnapshot<fire::FireFastMessage>(key, json, node);
+    // The records nested one level down, paired by position (objects count each key once on
+    // both sides).
+    std::vector<JsonNode> nodes;
+    if (node.isObject())
+        node.forEachMember(
+            [&](std::string_view, const JsonNode& member) { nodes.push_back(member); });
+    else if (node.isList())
+        node.forEachElement([&](const JsonNode& element) { nodes.push_back(element); });
     if (json.is_structured()) {
+        std::size_t i = 0;
         for (const Json& member : json) {
+            check(i < nodes.size());
             if (member.is_object())
-                readAll(member);
+                readAll(member, nodes[i]);
+            ++i;
         }
     }
     return 0;

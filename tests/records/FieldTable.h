@@ -3,9 +3,13 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "core/time/TimeSource.h"
 #include "core/util/records/Json.h"
+#include "core/util/records/ParsedJson.h"
 #include "core/util/records/RecordError.h"
 
 // A table of one-field changes to an otherwise minimal record, shared by the record tests.
@@ -15,10 +19,43 @@
 
 using RecordReader = std::function<Json(const Json&)>;  // JSON in, the record's writing out
 
+// The clock of one read, standing still so that both inputs see the same "now".
+class StillClock final : public TimeSource {
+public:
+    explicit StillClock(qint64 nowMs) : m_nowMs(nowMs) {}
+    qint64 nowMs() const override { return m_nowMs; }
+    std::unique_ptr<AbstractTimer> createTimer(QObject*) override { return nullptr; }
+
+private:
+    qint64 m_nowMs;
+};
+
+// Reads the JSON through both inputs a record reader takes, the Json tree and the fast path's
+// parsed document of the same text, and fails unless they give the same record or the same
+// error; then gives what the tree gave.
 template <class R>
 RecordReader readerOf(const TimeSource& time = TimeSource::system()) {
     return [&time](const Json& json) {
-        return R::fromJson(json, time).toJson();
+        const StillClock clock(time.nowMs());
+        const auto attempt = [&](const auto& read) -> std::pair<std::optional<R>, QString> {
+            try {
+                return {read(), QString()};
+            } catch (const RecordError& error) {
+                return {std::nullopt, QString::fromUtf8(error.what())};
+            }
+        };
+        const auto [tree, treeError] = attempt([&] { return R::fromJson(json, clock); });
+        // (A text that simdjson refuses, an integer beyond 64 bits say, is parseJson's tree.)
+        const ParsedJson parsed = ParsedJson::parse(json.dump());
+        const auto [fast, fastError] = attempt([&] { return R::fromJson(parsed.root(), clock); });
+        if (treeError != fastError || tree.has_value() != fast.has_value() ||
+            (tree && !(*tree == *fast))) {
+            throw std::logic_error(
+                ("the inputs disagree: " + treeError + " / " + fastError).toStdString());
+        }
+        if (!tree)
+            return R::fromJson(json, clock).toJson();  // raises the error again
+        return tree->toJson();
     };
 }
 

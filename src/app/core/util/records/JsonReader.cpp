@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <limits>
 
+const Json FieldInput::kAbsent;
+
 void FieldInput::failKind(const QString& expected) const {
     throw RecordError(QString::fromLatin1(m_record), QString::fromLatin1(m_field), expected,
-                      jsonKindName(m_value));
+                      jsonKindName(raw()));
 }
-
 void FieldInput::failFormat(const QString& expected) const {
     throw RecordError(QString::fromLatin1(m_record), QString::fromLatin1(m_field), expected,
                       QStringLiteral("a text that is none"));
@@ -43,7 +44,31 @@ QString jsonKindName(const Json* value) {
     }
 }
 
-QString textOf(const std::string& utf8) {
+QString jsonKindName(const JsonNode* value) {
+    if (!value)
+        return QStringLiteral("nothing");
+    if (const Json* tree = value->tree())
+        return jsonKindName(tree);
+    switch (value->kind()) {
+        case JsonNode::Kind::Null:
+            return QStringLiteral("null");
+        case JsonNode::Kind::Bool:
+            return QStringLiteral("a bool");
+        case JsonNode::Kind::Text:
+            return QStringLiteral("a text");
+        case JsonNode::Kind::Integer:
+            return QStringLiteral("an integer");
+        case JsonNode::Kind::Fractional:
+            return QStringLiteral("a fractional number");
+        case JsonNode::Kind::Object:
+            return QStringLiteral("an object");
+        case JsonNode::Kind::List:
+            return QStringLiteral("a list");
+    }
+    return QStringLiteral("an unknown value");
+}
+
+QString textOf(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
@@ -51,6 +76,14 @@ QString jsonText(const Json& value) {
     if (value.is_string())
         return textOf(value.get_ref<const std::string&>());
     return textOf(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+QString jsonText(const JsonNode& value) {
+    if (value.isText())
+        return textOf(value.text());
+    if (const Json* tree = value.tree())
+        return jsonText(*tree);
+    return jsonText(value.toJson());
 }
 
 std::optional<qint64> truncateToInt64(double value) {
@@ -81,29 +114,15 @@ std::optional<qint64> parseInt64(std::string_view text) {
 
 namespace readers {
 
-namespace {
-
-std::optional<qint64> integralValue(const Json& value) {
-    if (value.is_number_unsigned()) {
-        const auto raw = value.get<std::uint64_t>();
-        if (raw > std::uint64_t(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(raw);
-    }
-    return value.get<std::int64_t>();
-}
-
-}  // namespace
-
 qint64 asTruncatedInt(const FieldInput& in) {
-    const Json& value = in.json();
-    if (value.is_number_integer()) {
-        if (const auto result = integralValue(value))
+    const JsonNode& value = in.value();
+    if (value.isInteger()) {
+        if (const auto result = value.integer())
             return *result;
         in.failKind(QStringLiteral("an integer within 64 bits"));
     }
-    if (value.is_number_float()) {
-        if (const auto result = truncateToInt64(value.get<double>()))
+    if (value.isFractional()) {
+        if (const auto result = truncateToInt64(value.number()))
             return *result;
         in.failKind(QStringLiteral("a number within the 64-bit integer range"));
     }
@@ -111,55 +130,55 @@ qint64 asTruncatedInt(const FieldInput& in) {
 }
 
 qint64 asInteger(const FieldInput& in) {
-    const Json& value = in.json();
-    if (!value.is_number_integer())
+    const JsonNode& value = in.value();
+    if (!value.isInteger())
         in.failKind(QStringLiteral("an integer"));
-    if (const auto result = integralValue(value))
+    if (const auto result = value.integer())
         return *result;
     in.failKind(QStringLiteral("an integer within 64 bits"));
 }
 
 QString asText(const FieldInput& in) {
-    if (!in.json().is_string())
+    if (!in.value().isText())
         in.failKind(QStringLiteral("a text"));
-    return textOf(in.json().get_ref<const std::string&>());
+    return textOf(in.value().text());
 }
 
 bool asBool(const FieldInput& in) {
-    if (!in.json().is_boolean())
+    if (!in.value().isBool())
         in.failKind(QStringLiteral("a bool"));
-    return in.json().get<bool>();
+    return in.value().boolean();
 }
 
 QStringList asTextList(const FieldInput& in) {
-    if (!in.json().is_array())
+    if (!in.value().isList())
         in.failKind(QStringLiteral("a list of texts"));
     QStringList result;
-    result.reserve(qsizetype(in.json().size()));
-    for (const Json& element : in.json()) {
-        if (!element.is_string())
+    result.reserve(qsizetype(in.value().size()));
+    in.value().forEachElement([&](const JsonNode& element) {
+        if (!element.isText())
             in.with(element).failKind(QStringLiteral("a list of texts"));
-        result.append(textOf(element.get_ref<const std::string&>()));
-    }
+        result.append(textOf(element.text()));
+    });
     return result;
 }
 
 OrderedMap<QString, QString> asTextMap(const FieldInput& in) {
-    if (!in.json().is_object())
+    if (!in.value().isObject())
         in.failKind(QStringLiteral("a map of texts"));
     OrderedMap<QString, QString> result;
-    for (const auto& [key, value] : in.json().items()) {
-        if (!value.is_string())
+    in.value().forEachMember([&](std::string_view key, const JsonNode& value) {
+        if (!value.isText())
             in.with(value).failKind(QStringLiteral("a map of texts"));
-        result.insert(textOf(key), textOf(value.get_ref<const std::string&>()));
-    }
+        result.insert(textOf(key), textOf(value.text()));
+    });
     return result;
 }
 
 Json asObject(const FieldInput& in) {
-    if (!in.json().is_object())
+    if (!in.value().isObject())
         in.failKind(QStringLiteral("an object"));
-    return in.json();
+    return in.value().toJson();
 }
 
 QString textOrEmpty(const FieldInput& in) {
@@ -167,13 +186,13 @@ QString textOrEmpty(const FieldInput& in) {
 }
 
 bool lenientBool(const FieldInput& in) {
-    return in.raw() && in.raw()->is_boolean() && in.raw()->get<bool>();
+    return in.raw() && in.raw()->isBool() && in.raw()->boolean();
 }
 
 std::optional<QString> lenientText(const FieldInput& in) {
-    if (!in.raw() || !in.raw()->is_string())
+    if (!in.raw() || !in.raw()->isText())
         return std::nullopt;
-    return textOf(in.raw()->get_ref<const std::string&>());
+    return textOf(in.raw()->text());
 }
 
 }  // namespace readers

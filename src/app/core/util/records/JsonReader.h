@@ -13,6 +13,7 @@
 #include "core/util/OrderedMap.h"
 #include "core/util/records/EnumTraits.h"
 #include "core/util/records/Json.h"
+#include "core/util/records/JsonNode.h"
 #include "core/util/records/RecordError.h"
 
 // The strict JSON reader behind every record: one field's raw value plus where it came from,
@@ -24,22 +25,37 @@ struct ReadContext {
     const TimeSource& time;
 };
 
+// One field's value as a record reader sees it, from either a Json tree or a parsed document
+// (JsonNode), so that both read through the same readers and fail with the same errors.
 class PARLORA_APP_EXPORT FieldInput {
 public:
+    // `value` is nullptr when the key is absent.
+    FieldInput(const JsonNode* value, const char* record, const char* field,
+               const ReadContext& context)
+        : m_value(value ? *value : JsonNode(kAbsent))
+        , m_present(value != nullptr)
+        , m_record(record)
+        , m_field(field)
+        , m_context(context) {}
     FieldInput(const Json* value, const char* record, const char* field, const ReadContext& context)
-        : m_value(value), m_record(record), m_field(field), m_context(context) {}
+        : m_value(value ? *value : kAbsent)
+        , m_present(value != nullptr)
+        , m_record(record)
+        , m_field(field)
+        , m_context(context) {}
 
     // The raw value, or nullptr when the key is absent.
-    const Json* raw() const { return m_value; }
+    const JsonNode* raw() const { return m_present ? &m_value : nullptr; }
     // Absent or null.
-    bool isMissing() const { return !m_value || m_value->is_null(); }
-    const Json& json() const { return *m_value; }
+    bool isMissing() const { return !m_present || m_value.isNull(); }
+    // The value of a present key.
+    const JsonNode& value() const { return m_value; }
     const char* record() const { return m_record; }
     const char* field() const { return m_field; }
     const ReadContext& context() const { return m_context; }
 
     // The same place with another value, for the elements of a list or a map.
-    FieldInput with(const Json& value) const { return {&value, m_record, m_field, m_context}; }
+    FieldInput with(const JsonNode& value) const { return {&value, m_record, m_field, m_context}; }
 
     // A value of the wrong kind (a type error).
     [[noreturn]] void failKind(const QString& expected) const;
@@ -49,7 +65,10 @@ public:
     [[noreturn]] void fail(const QString& message) const;
 
 private:
-    const Json* m_value;
+    static const Json kAbsent;
+
+    JsonNode m_value;
+    bool m_present;
     const char* m_record;
     const char* m_field;
     const ReadContext& m_context;
@@ -57,8 +76,11 @@ private:
 
 // The kind of a JSON value in words, for error messages ("a text", "null", ...).
 PARLORA_APP_EXPORT QString jsonKindName(const Json* value);
+PARLORA_APP_EXPORT QString jsonKindName(const JsonNode* value);
+// A text as it is, anything else in its compact JSON form.
 PARLORA_APP_EXPORT QString jsonText(const Json& value);
-PARLORA_APP_EXPORT QString textOf(const std::string& utf8);
+PARLORA_APP_EXPORT QString jsonText(const JsonNode& value);
+PARLORA_APP_EXPORT QString textOf(std::string_view utf8);
 
 // A finite double's integer part, or nothing when it does not fit in 64 bits.
 PARLORA_APP_EXPORT std::optional<qint64> truncateToInt64(double value);
@@ -86,18 +108,19 @@ PARLORA_APP_EXPORT std::optional<QString> lenientText(const FieldInput& in);
 
 template <class R>
 R asRecord(const FieldInput& in) {
-    if (!in.json().is_object())
+    if (!in.value().isObject())
         in.failKind(QStringLiteral("an object"));
-    return R::fromJson(in.json(), in.context().time);
+    return R::fromJson(in.value(), in.context().time);
 }
 
 template <class R>
 QList<R> asRecordList(const FieldInput& in) {
-    if (!in.json().is_array())
+    if (!in.value().isList())
         in.failKind(QStringLiteral("a list of objects"));
     QList<R> result;
-    result.reserve(qsizetype(in.json().size()));
-    for (const Json& element : in.json()) result.append(asRecord<R>(in.with(element)));
+    result.reserve(qsizetype(in.value().size()));
+    in.value().forEachElement(
+        [&](const JsonNode& element) { result.append(asRecord<R>(in.with(element))); });
     return result;
 }
 
@@ -129,9 +152,9 @@ auto orDefault(const FieldInput& in) -> decltype(Convert(in)) {
 // included, gives `Fallback`.
 template <WireEnum E, E Fallback>
 E lenientEnum(const FieldInput& in) {
-    if (!in.raw() || !in.raw()->is_string())
+    if (!in.raw() || !in.raw()->isText())
         return Fallback;
-    const auto value = enumFromName<E>(textOf(in.raw()->template get_ref<const std::string&>()));
+    const auto value = enumFromName<E>(textOf(in.raw()->text()));
     if (!value)
         in.failFormat(QStringLiteral("one of: ") + supportedValues<E>());
     return *value;

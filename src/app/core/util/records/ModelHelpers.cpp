@@ -3,7 +3,7 @@
 namespace {
 
 std::optional<qint64> parsedText(const FieldInput& in) {
-    const auto& text = in.json().get_ref<const std::string&>();
+    const std::string_view text = in.value().text();
     if (text.empty())
         return std::nullopt;
     const auto value = parseInt64(text);
@@ -15,7 +15,7 @@ std::optional<qint64> parsedText(const FieldInput& in) {
 }  // namespace
 
 qint64 intFromJson(const FieldInput& in) {
-    if (in.raw() && in.raw()->is_string())
+    if (in.raw() && in.raw()->isText())
         return parsedText(in).value_or(0);
     if (in.isMissing())
         in.failKind(QStringLiteral("an integer or a text of one"));
@@ -25,7 +25,7 @@ qint64 intFromJson(const FieldInput& in) {
 std::optional<qint64> intNullableFromJson(const FieldInput& in) {
     if (in.isMissing())
         return std::nullopt;
-    if (in.json().is_string())
+    if (in.value().isText())
         return parsedText(in);
     return readers::asInteger(in);
 }

@@ -4,8 +4,11 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -13,6 +16,7 @@
 
 #include "core/util/OrderedMap.h"
 #include "core/util/records/JsonReader.h"
+#include "core/util/records/RecordError.h"
 
 // The one description of a record's fields, from which every record gets its reader, writer,
 // equality, hash and text form.
@@ -224,7 +228,40 @@ public:
 
     // Reads a JSON object field by field; raises RecordError on the first field that fails.
     static Derived fromJson(const Json& json, const TimeSource& time = TimeSource::system()) {
-        return read(json, nullptr, time);
+        return read(JsonNode(json), nullptr, KeyRule::Replace, time);
+    }
+    static Derived fromJson(const JsonNode& json, const TimeSource& time = TimeSource::system()) {
+        return read(json, nullptr, KeyRule::Replace, time);
+    }
+    // The same for an entry of a map whose key names the record: the entry's "key" member when
+    // it has one (even a null one), else `key`.
+    static Derived fromJson(const JsonNode& json, const JsonNode& key,
+                            const TimeSource& time = TimeSource::system()) {
+        return read(json, &key, KeyRule::Fallback, time);
+    }
+
+    // This record with the members of `patch` read into their fields, each by the field's own
+    // reader, and every other field kept: a partial update without a trip through the whole
+    // record's JSON. Only the keys in `keys` are taken when any are given. Raises RecordError
+    // when `patch` is no object or on the first taken field (in field order) that fails.
+    Derived patchedWith(const JsonNode& patch, std::span<const std::string_view> keys = {},
+                        const TimeSource& time = TimeSource::system()) const {
+        if (!patch.isObject()) {
+            throw RecordError(QString::fromLatin1(Derived::kName), {}, QStringLiteral("an object"),
+                              jsonKindName(&patch));
+        }
+        auto values = sortMembers(patch);
+        if (!keys.empty()) {
+            static constexpr auto fieldNames = fieldKeys();
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (values[i] && std::find(keys.begin(), keys.end(), fieldNames[i]) == keys.end())
+                    values[i].reset();
+            }
+        }
+        const ReadContext context{time};
+        Data data = m_data;
+        readFields(values, context, data, true);
+        return Derived(std::move(data));
     }
 
     // Every key in field order, absent values as null.
@@ -296,37 +333,103 @@ protected:
     // Reads a realtime-database child record: its value as if its "key" member were `key`
     // (replacing any), without copying the value.
     static Derived fromSnapshotJson(const Json& value, const Json& key, const TimeSource& time) {
-        return read(value, &key, time);
+        const JsonNode keyNode(key);
+        return read(JsonNode(value), &keyNode, KeyRule::Replace, time);
+    }
+    static Derived fromSnapshotJson(const JsonNode& value, const JsonNode& key,
+                                    const TimeSource& time) {
+        return read(value, &key, KeyRule::Replace, time);
     }
 
 private:
-    static Derived read(const Json& json, const Json* key, const TimeSource& time) {
+    enum class KeyRule { Replace, Fallback };
+    // Evaluated inside member functions only: the record class is incomplete where this
+    // template's class body is instantiated.
+    static constexpr std::size_t fieldCount() {
+        return std::tuple_size_v<decltype(Derived::fields())>;
+    }
+
+    static constexpr auto fieldKeys() {
+        return std::apply(
+            [](const auto&... field) {
+                return std::array<std::string_view, sizeof...(field)>{
+                    std::string_view(field.key)...};
+            },
+            Derived::fields());
+    }
+
+    static constexpr std::size_t keyField() {
+        const auto keys = fieldKeys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == "key")
+                return i;
+        }
+        return keys.size();
+    }
+
+    // The object's members sorted into the fields in one pass; a repeated key's last value
+    // wins, as in parseJson.
+    static auto sortMembers(const JsonNode& json) {
+        constexpr std::size_t kFieldCount = fieldCount();
+        static constexpr auto keys = fieldKeys();
+        std::array<std::optional<JsonNode>, kFieldCount> values;
+        if constexpr (kFieldCount == 0)
+            return values;
+        std::size_t next = 0;  // members usually come in field order: look there first
+        json.forEachWrittenMember([&](std::string_view name, const JsonNode& value) {
+            for (std::size_t step = 0; step < kFieldCount; ++step) {
+                const std::size_t i = (next + step) % kFieldCount;
+                if (keys[i] == name) {
+                    values[i] = value;
+                    next = i + 1;
+                    return;
+                }
+            }
+        });
+        return values;
+    }
+
+    // The fields read in their order, so the first that fails is the one reported whatever the
+    // order of the document; with `onlyPresent`, the absent ones are left as they are.
+    template <class Values>
+    static void readFields(const Values& values, const ReadContext& context, Data& data,
+                           bool onlyPresent) {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            const auto fields = Derived::fields();
+            ((onlyPresent && !values[I] ? void()
+                                        : readField(std::get<I>(fields), values[I], context, data)),
+             ...);
+        }
+        (std::make_index_sequence<fieldCount()>());
+    }
+
+    static Derived read(const JsonNode& json, const JsonNode* key, KeyRule rule,
+                        const TimeSource& time) {
         static_assert(
             std::apply([](const auto&... field) { return ((field.read != nullptr) && ...); },
                        Derived::fields()),
             "every field of a record read from JSON needs a reader");
         const ReadContext context{time};
-        if (!json.is_object()) {
+        if (!json.isObject()) {
             throw RecordError(QString::fromLatin1(Derived::kName), {}, QStringLiteral("an object"),
                               jsonKindName(&json));
         }
+        auto values = sortMembers(json);
+        constexpr std::size_t kKeyField = keyField();
+        if constexpr (kKeyField < fieldCount()) {
+            if (key && (rule == KeyRule::Replace || !values[kKeyField]))
+                values[kKeyField] = *key;
+        }
         Data data;
-        std::apply([&](const auto&... field) { (readField(json, key, field, context, data), ...); },
-                   Derived::fields());
+        readFields(values, context, data, false);
         return Derived(std::move(data));
     }
 
     template <class Field>
-    static void readField(const Json& json, const Json* key, const Field& field,
+    static void readField(const Field& field, const std::optional<JsonNode>& value,
                           const ReadContext& context, Data& data) {
-        const Json* value = nullptr;
-        if (key && std::string_view(field.key) == "key") {
-            value = key;
-        } else {
-            const auto found = json.find(field.key);
-            value = found == json.end() ? nullptr : &*found;
-        }
-        data.*(field.member) = field.read(FieldInput(value, Derived::kName, field.key, context));
+        data.*(field.member) =
+            field.read(FieldInput(value ? &*value : nullptr, Derived::kName, field.key, context));
     }
 
     Data m_data;

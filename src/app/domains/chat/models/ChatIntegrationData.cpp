@@ -5,10 +5,11 @@ namespace api {
 OrderedMap<QString, IntegrationChannel> ChatIntegrationData::channelsFromJson(
     const FieldInput& in) {
     OrderedMap<QString, IntegrationChannel> result;
-    if (!in.raw() || !in.raw()->is_object())
+    if (!in.raw() || !in.raw()->isObject())
         return result;
-    for (const auto& [key, value] : in.json().items())
+    in.value().forEachMember([&](std::string_view key, const JsonNode& value) {
         result.insert(textOf(key), readers::asRecord<IntegrationChannel>(in.with(value)));
+    });
     return result;
 }
 

@@ -1,7 +1,5 @@
 #include "core/infrastructure/firebase/models/FireChat.h"
 
-#include <cstdint>
-
 #include "core/util/records/DateTimeText.h"
 
 namespace fire {
@@ -13,30 +11,29 @@ ChatStatus FireChat::statusFromJson(const FieldInput& in) {
 std::optional<qint64> FireChat::createdAtFromJson(const FieldInput& in) {
     if (!in.raw())
         return std::nullopt;
-    const Json& value = in.json();
-    if (value.is_string()) {
-        const auto ms = parseDateTimeMs(value.get_ref<const std::string&>());
+    const JsonNode& value = in.value();
+    if (value.isText()) {
+        const auto ms = parseDateTimeMs(value.text());
         if (!ms)
             in.failFormat(QStringLiteral("an ISO 8601 date-time text"));
         return ms;
     }
     // An integer beyond 64 bits is no integer here, so like a fraction it gives nothing.
-    if (value.is_number_integer() &&
-        !(value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(INT64_MAX)))
-        return readers::asInteger(in);
+    if (value.isInteger())
+        return value.integer();
     return std::nullopt;
 }
 
 std::optional<OrderedMap<QString, bool>> FireChat::userToNotificationFromJson(
     const FieldInput& in) {
-    if (!in.raw() || !in.raw()->is_object())
+    if (!in.raw() || !in.raw()->isObject())
         return std::nullopt;
     OrderedMap<QString, bool> result;
-    for (const auto& [key, value] : in.json().items()) {
-        if (!value.is_boolean())
+    in.value().forEachMember([&](std::string_view key, const JsonNode& value) {
+        if (!value.isBool())
             in.with(value).failKind(QStringLiteral("a map of bools"));
-        result.insert(textOf(key), value.get<bool>());
-    }
+        result.insert(textOf(key), value.boolean());
+    });
     return result;
 }
 

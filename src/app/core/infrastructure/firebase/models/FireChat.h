@@ -85,6 +85,11 @@ public:
     // From a realtime-database child record: its value with "key" set to the record's key.
     static FireChat fromSnapshot(const QString& key, const Json& value,
                                  const TimeSource& time = TimeSource::system());
+    // The same from a parsed document, the key given as a JSON text.
+    static FireChat fromSnapshot(const JsonNode& key, const JsonNode& value,
+                                 const TimeSource& time = TimeSource::system()) {
+        return fromSnapshotJson(value, key, time);
+    }
 
     const std::optional<QString>& key() const { return data().key; }
     qint64 siteId() const { return data().siteId; }

@@ -3,7 +3,7 @@
 namespace fire {
 
 qint64 LastMessage::sentAtFromJson(const FieldInput& in) {
-    if (in.raw() && in.raw()->is_number())
+    if (in.raw() && in.raw()->isNumber())
         return readers::asTruncatedInt(in);
     return in.context().time.nowMs();
 }

@@ -7,29 +7,27 @@ MessageType Message::typeFromJson(const FieldInput& in) {
         in.fail(QStringLiteral("A value must be provided. Supported values: ") +
                 supportedValues<MessageType>());
     }
-    if (!in.json().is_string())
+    if (!in.value().isText())
         return MessageType::text;
-    return enumFromWireName<MessageType>(in.json().get_ref<const std::string&>())
-        .value_or(MessageType::text);
+    return enumFromWireName<MessageType>(in.value().text()).value_or(MessageType::text);
 }
 
 std::optional<MessageSubType> Message::subTypeFromJson(const FieldInput& in) {
     if (in.isMissing())
         return std::nullopt;
-    if (in.json().is_string()) {
-        if (const auto value =
-                enumFromWireName<MessageSubType>(in.json().get_ref<const std::string&>()))
+    if (in.value().isText()) {
+        if (const auto value = enumFromWireName<MessageSubType>(in.value().text()))
             return value;
     }
-    in.fail(u'`' + jsonText(in.json()) + QStringLiteral("` is not one of the supported values: ") +
+    in.fail(u'`' + jsonText(in.value()) + QStringLiteral("` is not one of the supported values: ") +
             supportedValues<MessageSubType>());
 }
 
 std::optional<qint64> Message::sizeFromJson(const FieldInput& in) {
     if (in.isMissing())
         return std::nullopt;
-    if (in.json().is_string()) {
-        const auto value = parseInt64(in.json().get_ref<const std::string&>());
+    if (in.value().isText()) {
+        const auto value = parseInt64(in.value().text());
         if (!value)
             in.failFormat(QStringLiteral("a text of a decimal integer"));
         return value;
@@ -40,10 +38,12 @@ std::optional<qint64> Message::sizeFromJson(const FieldInput& in) {
 std::optional<OrderedMap<QString, QString>> Message::attributesFromJson(const FieldInput& in) {
     if (in.isMissing())
         return std::nullopt;
-    if (!in.json().is_object())
+    if (!in.value().isObject())
         in.failKind(QStringLiteral("a map"));
     OrderedMap<QString, QString> result;
-    for (const auto& [key, value] : in.json().items()) result.insert(textOf(key), jsonText(value));
+    in.value().forEachMember([&](std::string_view key, const JsonNode& value) {
+        result.insert(textOf(key), jsonText(value));
+    });
     return result;
 }
 

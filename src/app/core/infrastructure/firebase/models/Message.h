@@ -75,6 +75,11 @@ public:
     // From a realtime-database child record: its value with "key" set to the record's key.
     static Message fromSnapshot(const QString& key, const Json& value,
                                 const TimeSource& time = TimeSource::system());
+    // The same from a parsed document, the key given as a JSON text.
+    static Message fromSnapshot(const JsonNode& key, const JsonNode& value,
+                                const TimeSource& time = TimeSource::system()) {
+        return fromSnapshotJson(value, key, time);
+    }
 
     std::optional<qint64> id() const { return data().id; }
     const std::optional<QString>& key() const { return data().key; }

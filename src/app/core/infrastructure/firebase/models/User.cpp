@@ -9,18 +9,18 @@ UserRole User::roleFromJson(const FieldInput& in) {
 std::optional<OrderedMap<qint64, UserAlias>> User::aliasesFromJson(const FieldInput& in) {
     if (in.isMissing())
         return std::nullopt;
-    const Json& value = in.json();
-    if (value.is_array())
+    const JsonNode& value = in.value();
+    if (value.isList())
         return OrderedMap<qint64, UserAlias>();
-    if (!value.is_object())
+    if (!value.isObject())
         in.failKind(QStringLiteral("a map of aliases by widget id"));
     OrderedMap<qint64, UserAlias> result;
-    for (const auto& [key, alias] : value.items()) {
+    value.forEachMember([&](std::string_view key, const JsonNode& alias) {
         const auto widgetId = parseInt64(key);
         if (!widgetId)
             in.failFormat(QStringLiteral("widget ids as texts of integers"));
         result.insert(*widgetId, readers::asRecord<UserAlias>(in.with(alias)));
-    }
+    });
     return result;
 }
 

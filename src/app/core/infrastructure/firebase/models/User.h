@@ -76,6 +76,11 @@ public:
     // From a realtime-database child record: its value with "key" set to the record's key.
     static User fromSnapshot(const QString& key, const Json& value,
                              const TimeSource& time = TimeSource::system());
+    // The same from a parsed document, the key given as a JSON text.
+    static User fromSnapshot(const JsonNode& key, const JsonNode& value,
+                             const TimeSource& time = TimeSource::system()) {
+        return fromSnapshotJson(value, key, time);
+    }
 
     const std::optional<QString>& key() const { return data().key; }
     std::optional<qint64> apiId() const { return data().apiId; }

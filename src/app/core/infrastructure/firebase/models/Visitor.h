@@ -76,6 +76,11 @@ public:
     // From a realtime-database child record; the record's key is not part of a visitor.
     static Visitor fromSnapshot(const QString& key, const Json& value,
                                 const TimeSource& time = TimeSource::system());
+    // The same from a parsed document, the key given as a JSON text.
+    static Visitor fromSnapshot(const JsonNode& key, const JsonNode& value,
+                                const TimeSource& time = TimeSource::system()) {
+        return fromSnapshotJson(value, key, time);
+    }
 
     qint64 apiVisitId() const { return data().apiVisitId; }
     qint64 apiVisitorId() const { return data().apiVisitorId; }

@@ -9,13 +9,13 @@ OrderedMap<QString, fire::User> HistoryShowResponse::readUsers(const FieldInput&
 }
 
 QList<fire::Message> HistoryShowResponse::readMessages(const FieldInput& in) {
-    if (in.isMissing() || !in.json().is_array())
+    if (in.isMissing() || !in.value().isList())
         in.failKind(QStringLiteral("a list of messages"));
     QList<fire::Message> messages;
-    for (const auto& element : in.json()) {
-        if (element.is_object() && element.contains("type"))
+    in.value().forEachElement([&](const JsonNode& element) {
+        if (element.isObject() && element.find("type"))
             messages.append(readers::asRecord<fire::Message>(in.with(element)));
-    }
+    });
     return messages;
 }
 

@@ -12,6 +12,6 @@ namespace api::response_readers {
 PARLORA_APP_EXPORT OrderedMap<QString, fire::User> userMap(const FieldInput& in);
 
 // A map key that must be a decimal integer.
-PARLORA_APP_EXPORT qint64 integerKey(const FieldInput& in, const std::string& key);
+PARLORA_APP_EXPORT qint64 integerKey(const FieldInput& in, std::string_view key);
 
 }  // namespace api::response_readers

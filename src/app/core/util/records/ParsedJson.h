@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "core/Export.h"
+#include "core/util/records/Json.h"
+#include "core/util/records/JsonNode.h"
+
+// A JSON text parsed for reading: the fast path for bulk server data (loads, snapshots, stream
+// events, large answers, socket frames). The text goes through simdjson's DOM parser, some
+// thirty times faster than parseJson and without a tree of its own allocations to free; the
+// records read straight from it through JsonNode.
+//
+// It accepts exactly what parseJson accepts and reads the same: a text that simdjson refuses
+// (malformed, nested deeper than it takes, or holding an integer beyond 64 bits, which
+// parseJson keeps as a fraction) goes to parseJson, which either builds a tree that this holds
+// instead or raises its own error.
+//
+// Moving keeps every JsonNode taken from it valid; destroying it ends them.
+class PARLORA_APP_EXPORT ParsedJson {
+public:
+    // Raises what parseJson raises on a text it refuses.
+    static ParsedJson parse(std::string_view text);
+
+    // A tree that already exists, for callers that hold one.
+    explicit ParsedJson(Json tree);
+    ParsedJson(ParsedJson&&) noexcept;
+    ParsedJson& operator=(ParsedJson&&) noexcept;
+    ~ParsedJson();
+
+    JsonNode root() const;
+    // Whether simdjson took the text (false: parseJson's tree is held).
+    bool isFast() const;
+
+private:
+    struct Content;
+    explicit ParsedJson(std::unique_ptr<Content> content);
+
+    std::unique_ptr<Content> m_content;
+};

@@ -1,0 +1,116 @@
+#include <QTest>
+
+#include <string>
+
+#include "core/infrastructure/firebase/models/FireChat.h"
+#include "core/infrastructure/firebase/models/User.h"
+#include "core/util/records/JsonParse.h"
+#include "core/util/records/ParsedJson.h"
+
+// The fast path's parsed document against parseJson: the same texts accepted, the same values
+// seen, the same records read. The record tables (FieldTable.h) read every row both ways too.
+
+namespace {
+
+// The document as parseJson would have built it, from what the fast path saw.
+std::string dumped(const ParsedJson& parsed) {
+    return parsed.root().toJson().dump();
+}
+
+std::string nested(int depth) {
+    return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']');
+}
+
+}  // namespace
+
+class TestParsedJson : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsWhatParseJsonReads_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fast");  // simdjson takes it, else parseJson's tree is held
+        QTest::newRow("object order") << R"({"b":1,"a":[true,null,"x"],"c":{"z":1,"y":2}})" << true;
+        QTest::newRow("repeated key: first place, last value") << R"({"a":1,"b":2,"a":3})" << true;
+        QTest::newRow("repeated key in a large object")
+            << R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,)"
+               R"("k10":10,"k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k3":"x"})"
+            << true;
+        QTest::newRow("numbers")
+            << R"([0,-0,1.5,-2e3,9223372036854775807,)"
+               R"(9223372036854775808,18446744073709551615,-9223372036854775808])"
+            << true;
+        QTest::newRow("integer beyond 64 bits") << "[123456789012345678901234567890]" << false;
+        QTest::newRow("escapes") << R"(["\u00e9\ud83d\ude00\n\"\\", "ё"])" << true;
+        QTest::newRow("deep, within parseJson's limit")
+            << QString::fromStdString(nested(400)) << false;
+    }
+    void readsWhatParseJsonReads() {
+        QFETCH(QString, text);
+        QFETCH(bool, fast);
+        const std::string utf8 = text.toStdString();
+        const ParsedJson parsed = ParsedJson::parse(utf8);
+        QCOMPARE(parsed.isFast(), fast);
+        QCOMPARE(dumped(parsed), parseJson(utf8).dump());
+    }
+
+    void refusesWhatParseJsonRefuses_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("cut short") << R"({"a":[1,2)";
+        QTest::newRow("trailing text") << "{} x";
+        QTest::newRow("lone surrogate") << R"(["\ud800"])";
+        QTest::newRow("number overflow") << "[1e400]";
+        QTest::newRow("too deep") << QString::fromStdString(nested(600));
+    }
+    void refusesWhatParseJsonRefuses() {
+        QFETCH(QString, text);
+        const std::string utf8 = text.toStdString();
+        QVERIFY_THROWS_EXCEPTION(Json::exception, parseJson(utf8));
+        QVERIFY_THROWS_EXCEPTION(Json::exception, ParsedJson::parse(utf8));
+    }
+
+    // A record's repeated key reads its last value, as from parseJson's tree.
+    void recordsReadTheLastOfARepeatedKey() {
+        const std::string text =
+            R"({"siteId":1,"apiId":2,"widgetId":3,"visitor":"old","visitor":"new",)"
+            R"("userActivity":{"a":1,"b":"idle","a":"typing"}})";
+        const ParsedJson parsed = ParsedJson::parse(text);
+        QVERIFY(parsed.isFast());
+        const auto fast = fire::FireChat::fromJson(parsed.root());
+        QCOMPARE(fast, fire::FireChat::fromJson(parseJson(text)));
+        QCOMPARE(fast.visitor(), QStringLiteral("new"));
+        QCOMPARE(fast.userActivity()->keys(), (QStringList{"a", "b"}));
+    }
+
+    // A map entry names its record: its own "key" member wins, even a null one.
+    void entryKeyFallsBackToTheMapKey_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("key");  // "null": none
+        QTest::newRow("no key") << R"({"role":"operator"})"
+                                << "mapKey";
+        QTest::newRow("own key") << R"({"key":"own","role":"operator"})"
+                                 << "own";
+        QTest::newRow("null key") << R"({"key":null,"role":"operator"})"
+                                  << "null";
+    }
+    void entryKeyFallsBackToTheMapKey() {
+        QFETCH(QString, entry);
+        QFETCH(QString, key);
+        const ParsedJson parsed = ParsedJson::parse(entry.toStdString());
+        const Json mapKey = "mapKey";
+        const auto user = fire::User::fromJson(parsed.root(), JsonNode(mapKey));
+        QCOMPARE(user.key().value_or(QStringLiteral("null")), key);
+    }
+
+    void movingKeepsNodesValid() {
+        ParsedJson parsed = ParsedJson::parse(R"({"a":"text"})");
+        const JsonNode node = *parsed.root().find("a");
+        const ParsedJson moved = std::move(parsed);
+        QCOMPARE(node.text(), std::string_view("text"));
+        QCOMPARE(moved.root().find("a")->text(), std::string_view("text"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestParsedJson)
+#include "tst_parsed_json.moc"
