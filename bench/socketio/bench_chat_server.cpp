@@ -11,9 +11,11 @@
 
 #include "core/infrastructure/firebase/service/ChatServerPayloads.h"
 #include "core/infrastructure/firebase/service/ChatServerService.h"
+#include "core/infrastructure/socketio/SocketIoArgs.h"
 #include "core/infrastructure/socketio/SocketIoClient.h"
 #include "core/infrastructure/socketio/SocketIoPacket.h"
 #include "core/util/event_storage/EventStorage.h"
+#include "core/util/records/JsonReader.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
 #include "domains/chat/events/ChatUserUpdatedEvent.h"
 #include "support/ChatServerAppData.h"
@@ -101,9 +103,8 @@ void BM_ChatUpdatedEvent(benchmark::State& state) {
                 .arg(i % kChats)
                 .arg(i % 7);
         const auto packet = SocketIoPacket::decode(frame);
-        const Json& payload = packet->data[1];
-        const auto stored =
-            store.getChat(QString::fromStdString(payload["key"].get<std::string>()));
+        const JsonNode payload = SocketIoArgs(packet->data, 1).front();
+        const auto stored = store.getChat(textOf(payload.find("key")->text()));
         if (const auto merged = chat_server::mergeChatUpdate(*stored, payload, account.time))
             store.updateChatData(*merged);
         QCoreApplication::processEvents();

@@ -118,12 +118,12 @@ private slots:
         auto client = makeClient(peer, m_time, peer.token());
         Json received;
         int calls = 0;
-        client->on("chat.updated", [&](const Json& args) {
-            received = args;
+        client->on("chat.updated", [&](const SocketIoArgs& args) {
+            received = args.toJson();
             ++calls;
         });
         client->on("chat.deleted",
-                   [](const Json&) { throw std::runtime_error("handler failure"); });
+                   [](const SocketIoArgs&) { throw std::runtime_error("handler failure"); });
         QVERIFY(connectTo(*client));
         peer.emitEvent("chat.deleted", Json::object());  // a failing handler stops nothing
         peer.emitEvent("chat.created", Json::object());  // nobody listens

@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(static_cast<int>(packet->type), type);
         QCOMPARE(packet->nsp, nsp);
         QCOMPARE(packet->id.value_or(-1), id);
-        QCOMPARE(QString::fromStdString(packet->data.dump()), data);
+        QCOMPARE(QString::fromStdString(packet->dataJson().dump()), data);
         // What we read we write back the same way.
         QCOMPARE(packet->encode(), text);
     }
@@ -60,9 +60,9 @@ private slots:
     void encodeKeepsKeyOrderAndText() {
         SocketIoPacket packet;
         packet.id = 4;
-        packet.data =
+        packet.setData(
             Json::array({"operator/updateChat",
-                         Json::parse(R"({"chatKey":"k","data":{"status":"ended","b":"ё"}})")});
+                         Json::parse(R"({"chatKey":"k","data":{"status":"ended","b":"ё"}})")}));
         QCOMPARE(
             packet.encode(),
             QStringLiteral(

@@ -8,6 +8,7 @@
 #include "core/crash/CrashGuard.h"
 #include "core/infrastructure/socketio/SocketIoPacket.h"
 #include "core/time/TimeSource.h"
+#include "core/util/records/JsonReader.h"
 
 Q_LOGGING_CATEGORY(lcSocketIo, "parlora.socketio")
 
@@ -29,6 +30,16 @@ QUrl engineUrl(const QUrl& base) {
     return url;
 }
 
+// A text member of the packet's object payload.
+std::optional<QString> textMember(const SocketIoPacket& packet, std::string_view key) {
+    if (!packet.data || !packet.data->root().isObject())
+        return std::nullopt;
+    const auto member = packet.data->root().find(key);
+    if (!member || !member->isText())
+        return std::nullopt;
+    return textOf(member->text());
+}
+
 QString namespaceOf(const QUrl& base) {
     QString path = base.path();
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
@@ -37,7 +48,7 @@ QString namespaceOf(const QUrl& base) {
 
 }  // namespace
 
-SocketIoClient::Json SocketIoClient::AckAwaiter::await_resume() {
+SocketIoArgs SocketIoClient::AckAwaiter::await_resume() {
     if (ack->error)
         std::rethrow_exception(ack->error);
     return std::move(*ack->result);
@@ -92,24 +103,24 @@ void SocketIoClient::off(const QString& event) {
     m_handlers.remove(event);
 }
 
-QCoro::Task<SocketIoClient::Json> SocketIoClient::emitWithAck(QString event,
-                                                              std::optional<Json> data) {
+QCoro::Task<SocketIoArgs> SocketIoClient::emitWithAck(QString event, std::optional<Json> data) {
     if (!m_connected)
         throw SocketIoError(SocketIoError::Kind::NotConnected, "socket not connected");
     SocketIoPacket packet;
     packet.type = SocketIoPacket::Type::Event;
     packet.nsp = m_namespace;
     packet.id = m_nextAckId++;
-    packet.data = Json::array({event.toStdString()});
+    Json payload = Json::array({event.toStdString()});
     if (data)
-        packet.data.push_back(std::move(*data));
+        payload.push_back(std::move(*data));
+    packet.setData(std::move(payload));
     auto ack = std::make_shared<PendingAck>();
     m_pendingAcks.emplace(*packet.id, ack);
     send(QStringLiteral("4") + packet.encode());
     // `this` may be gone once this resumes; only the ack is touched from here on. The awaiter
     // is a named local: GCC 12 may destroy a temporary awaiter twice.
     AckAwaiter awaiter{std::move(ack)};
-    Json answer = co_await awaiter;
+    SocketIoArgs answer = co_await awaiter;
     co_return answer;
 }
 
@@ -178,10 +189,7 @@ void SocketIoClient::onPacket(const SocketIoPacket& packet) {
     switch (packet.type) {
         case SocketIoPacket::Type::Connect: {
             m_connected = true;
-            m_sid = packet.data.is_object() && packet.data.contains("sid") &&
-                            packet.data["sid"].is_string()
-                        ? QString::fromStdString(packet.data["sid"].get<std::string>())
-                        : QString();
+            m_sid = textMember(packet, "sid").value_or(QString());
             const bool again = m_everConnected;
             const int attempts = m_backoff.attempts();
             m_everConnected = true;
@@ -198,10 +206,7 @@ void SocketIoClient::onPacket(const SocketIoPacket& packet) {
             break;
         case SocketIoPacket::Type::ConnectError: {
             const QString message =
-                packet.data.is_object() && packet.data.contains("message") &&
-                        packet.data["message"].is_string()
-                    ? QString::fromStdString(packet.data["message"].get<std::string>())
-                    : QStringLiteral("connection refused");
+                textMember(packet, "message").value_or(QStringLiteral("connection refused"));
             stop(message, false);
             qCWarning(lcSocketIo) << "connection refused:" << message;
             emit connectError(message);
@@ -213,16 +218,18 @@ void SocketIoClient::onPacket(const SocketIoPacket& packet) {
                 return;
             auto ack = it->second;
             m_pendingAcks.erase(it);
-            ack->result = packet.data;
+            ack->result = SocketIoArgs(packet.data, 0);
             settle(ack);
             break;
         }
         case SocketIoPacket::Type::Event: {
-            const QString name = QString::fromStdString(packet.data.front().get<std::string>());
+            // decode() made sure that a text comes first.
+            const SocketIoArgs all(packet.data, 0);
+            const QString name = textOf(all.front().text());
             const auto handler = m_handlers.constFind(name);
             if (handler == m_handlers.constEnd())
                 return;
-            const Json args(packet.data.begin() + 1, packet.data.end());
+            const SocketIoArgs args(packet.data, 1);
             // A copy: the handler may replace or remove itself.
             const EventHandler call = *handler;
             CrashGuard::run("socket event", [&] { call(args); });

@@ -17,6 +17,7 @@
 
 #include "core/Export.h"
 #include "core/infrastructure/socketio/ReconnectBackoff.h"
+#include "core/infrastructure/socketio/SocketIoArgs.h"
 #include "core/infrastructure/socketio/SocketIoError.h"
 #include "core/infrastructure/socketio/SocketIoOptions.h"
 
@@ -39,7 +40,7 @@ class PARLORA_APP_EXPORT SocketIoClient final : public QObject {
 public:
     using Json = nlohmann::ordered_json;
     // Receives the event's arguments (the array after the event name).
-    using EventHandler = std::function<void(const Json& args)>;
+    using EventHandler = std::function<void(const SocketIoArgs& args)>;
 
     explicit SocketIoClient(SocketIoOptions options, QObject* parent = nullptr);
     ~SocketIoClient() override;
@@ -60,7 +61,7 @@ public:
     // Emits `event` with `data` (or without arguments when none is given) and resumes with the
     // arguments of the acknowledgement. Throws SocketIoError when not connected, when the link
     // drops before the answer, or when the client is closed meanwhile.
-    QCoro::Task<Json> emitWithAck(QString event, std::optional<Json> data = std::nullopt);
+    QCoro::Task<SocketIoArgs> emitWithAck(QString event, std::optional<Json> data = std::nullopt);
 
     int pendingAcks() const { return static_cast<int>(m_pendingAcks.size()); }
 
@@ -75,7 +76,7 @@ signals:
 
 private:
     struct PendingAck {
-        std::optional<Json> result;
+        std::optional<SocketIoArgs> result;
         std::exception_ptr error;
         std::coroutine_handle<> waiter;
     };
@@ -83,7 +84,7 @@ private:
         std::shared_ptr<PendingAck> ack;
         bool await_ready() const noexcept { return ack->result || ack->error; }
         void await_suspend(std::coroutine_handle<> handle) noexcept { ack->waiter = handle; }
-        Json await_resume();
+        SocketIoArgs await_resume();
     };
 
     void openTransport();

@@ -1,20 +1,30 @@
 #include "core/infrastructure/socketio/SocketIoPacket.h"
 
-#include "core/util/records/JsonParse.h"
-
 namespace {
 
-bool payloadFits(SocketIoPacket::Type type, const Json& data) {
+bool payloadFits(SocketIoPacket::Type type, const ParsedJson* data) {
+    if (!data)
+        return type != SocketIoPacket::Type::Event && type != SocketIoPacket::Type::Ack;
+    const JsonNode root = data->root();
     switch (type) {
         case SocketIoPacket::Type::Connect:
         case SocketIoPacket::Type::ConnectError:
-            return data.is_null() || data.is_object();
+            return root.isNull() || root.isObject();
         case SocketIoPacket::Type::Disconnect:
             return true;
-        case SocketIoPacket::Type::Event:
-            return data.is_array() && !data.empty() && data.front().is_string();
+        case SocketIoPacket::Type::Event: {
+            if (!root.isList() || root.size() == 0)
+                return false;
+            bool named = false;
+            bool first = true;
+            root.forEachElement([&](const JsonNode& element) {
+                named = named || (first && element.isText());
+                first = false;
+            });
+            return named;
+        }
         case SocketIoPacket::Type::Ack:
-            return data.is_array();
+            return root.isList();
     }
     return false;
 }
@@ -27,8 +37,14 @@ QString SocketIoPacket::encode() const {
         out += nsp + QLatin1Char(',');
     if (id)
         out += QString::number(*id);
-    if (!data.is_null())
-        out += QString::fromStdString(data.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (data) {
+        const JsonNode root = data->root();
+        const Json* tree = root.tree();
+        const std::string text =
+            (tree ? *tree : root.toJson()).dump(-1, ' ', false, Json::error_handler_t::replace);
+        if (text != "null")
+            out += QString::fromStdString(text);
+    }
     return out;
 }
 
@@ -52,15 +68,17 @@ std::optional<SocketIoPacket> SocketIoPacket::decode(QStringView text) {
         packet.id = text.mid(digitsStart, pos - digitsStart).toLongLong();
     }
     if (pos < text.size()) {
-        // Answers hold maps of thousands of users or chats: the linear parser keeps that cheap.
+        // Answers hold maps of thousands of users or chats: their records are read straight
+        // from the parsed frame.
         try {
             const QByteArray utf8 = text.mid(pos).toUtf8();
-            packet.data = parseJson(std::string_view(utf8.constData(), utf8.size()));
+            packet.data = std::make_shared<const ParsedJson>(
+                ParsedJson::parse(std::string_view(utf8.constData(), utf8.size())));
         } catch (const Json::exception&) {
             return std::nullopt;
         }
     }
-    if (!payloadFits(packet.type, packet.data))
+    if (!payloadFits(packet.type, packet.data.get()))
         return std::nullopt;
     return packet;
 }

@@ -3,11 +3,12 @@
 #include <QString>
 #include <QStringView>
 
-#include <nlohmann/json.hpp>
-
+#include <memory>
 #include <optional>
 
 #include "core/Export.h"
+#include "core/util/records/Json.h"
+#include "core/util/records/ParsedJson.h"
 
 // One Socket.IO 5 packet as it travels inside an Engine.IO "message" packet over the
 // websocket, e.g. `2["chat.updated",{...}]` or `31[{...}]`. Binary packets are not spoken.
@@ -17,7 +18,14 @@ struct PARLORA_APP_EXPORT SocketIoPacket {
     Type type = Type::Event;
     QString nsp = QStringLiteral("/");
     std::optional<qint64> id;
-    nlohmann::ordered_json data;  // null when the packet carries none
+    // The payload; nullptr when the packet carries none. A decoded packet's is parsed on the
+    // fast path and shared with whoever reads its arguments.
+    std::shared_ptr<const ParsedJson> data;
+
+    // A packet to send with `payload`.
+    void setData(Json payload) { data = std::make_shared<const ParsedJson>(std::move(payload)); }
+    // The payload as a tree of its own (null for none).
+    Json dataJson() const { return data ? data->root().toJson() : Json(); }
 
     // The text after the Engine.IO type digit "4".
     QString encode() const;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/util/records/JsonReader.h"
 #include "core/util/records/RecordError.h"
 
 namespace chat_server {
@@ -9,25 +10,19 @@ namespace chat_server {
 namespace {
 
 // The fields that "chat.updated" may change; everything else of the stored chat is kept.
-constexpr std::array<const char*, 8> kMergedChatFields{
+constexpr std::array<std::string_view, 8> kMergedChatFields{
     "status",           "operators",   "lastMessage",    "startedAt",
     "noAnswerRequired", "unreadCount", "visitorBlocked", "messagesCount"};
 
 }  // namespace
 
-std::optional<fire::FireChat> mergeChatUpdate(const fire::FireChat& stored, const Json& payload,
+std::optional<fire::FireChat> mergeChatUpdate(const fire::FireChat& stored, const JsonNode& payload,
                                               const TimeSource& time) {
-    if (!payload.is_object())
+    if (!payload.isObject())
         return std::nullopt;
-    Json merged = stored.toJson();
-    for (const char* field : kMergedChatFields) {
-        const auto it = payload.find(field);
-        if (it != payload.end())
-            merged[field] = *it;
-    }
     try {
         // The record's own readers decide what each field accepts.
-        return fire::FireChat::fromJson(merged, time);
+        return stored.patchedWith(payload, kMergedChatFields, time);
     } catch (const RecordError&) {
         return std::nullopt;
     }
@@ -53,26 +48,23 @@ fire::FireChat applyTyping(const fire::FireChat& chat, const QString& userKey,
     });
 }
 
-fire::Visitor mergeVisitorUpdate(const fire::Visitor& stored, const Json& payload,
+fire::Visitor mergeVisitorUpdate(const fire::Visitor& stored, const JsonNode& payload,
                                  const TimeSource& time) {
-    Json merged = stored.toJson();
-    for (const auto& [key, value] : payload.items()) merged[key] = value;
-    return fire::Visitor::fromJson(merged, time);
+    return stored.patchedWith(payload, {}, time);
 }
 
-OrderedMap<QString, QString> textValues(const Json& map) {
+OrderedMap<QString, QString> textValues(const JsonNode& map) {
     OrderedMap<QString, QString> out;
-    if (!map.is_object())
+    if (!map.isObject())
         return out;
-    for (const auto& [key, value] : map.items())
-        out.insert(QString::fromStdString(key), asKeyText(value));
+    map.forEachMember([&](std::string_view key, const JsonNode& value) {
+        out.insert(textOf(key), asKeyText(value));
+    });
     return out;
 }
 
-QString asKeyText(const Json& value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+QString asKeyText(const JsonNode& value) {
+    return jsonText(value);
 }
 
 }  // namespace chat_server

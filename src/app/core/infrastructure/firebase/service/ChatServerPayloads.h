@@ -9,6 +9,7 @@
 #include "core/infrastructure/firebase/models/Visitor.h"
 #include "core/util/OrderedMap.h"
 #include "core/util/records/Json.h"
+#include "core/util/records/JsonNode.h"
 
 class TimeSource;
 
@@ -17,26 +18,32 @@ namespace chat_server {
 
 // The stored chat with the fields a "chat.updated" payload may change ("status", "operators",
 // "lastMessage", "startedAt", "noAnswerRequired", "unreadCount", "visitorBlocked",
-// "messagesCount") taken from it; every other field stays. Nothing when one of those fields
-// has a value of the wrong kind: the whole event is then ignored.
+// "messagesCount") read from it by the chat's own field readers; every other field stays.
+// Nothing when one of those fields has a value of the wrong kind: the whole event is then
+// ignored.
 PARLORA_APP_EXPORT std::optional<fire::FireChat> mergeChatUpdate(const fire::FireChat& stored,
-                                                                 const Json& payload,
+                                                                 const JsonNode& payload,
                                                                  const TimeSource& time);
+inline std::optional<fire::FireChat> mergeChatUpdate(const fire::FireChat& stored,
+                                                     const Json& payload, const TimeSource& time) {
+    return mergeChatUpdate(stored, JsonNode(payload), time);
+}
 
 // The chat with one user's typing entries set (`type` given) or removed (`type` absent).
 PARLORA_APP_EXPORT fire::FireChat applyTyping(const fire::FireChat& chat, const QString& userKey,
                                               const std::optional<QString>& type,
                                               const QString& message);
 
-// The stored visitor's JSON form with every entry of the payload laid over it, read back.
-// Throws RecordError when the result is no valid visitor.
+// The stored visitor with every field that the payload holds read from it, the others kept.
+// Throws RecordError when one of them cannot be read.
 PARLORA_APP_EXPORT fire::Visitor mergeVisitorUpdate(const fire::Visitor& stored,
-                                                    const Json& payload, const TimeSource& time);
+                                                    const JsonNode& payload,
+                                                    const TimeSource& time);
 
 // A map's values as texts: texts as they are, anything else in its JSON form.
-PARLORA_APP_EXPORT OrderedMap<QString, QString> textValues(const Json& map);
+PARLORA_APP_EXPORT OrderedMap<QString, QString> textValues(const JsonNode& map);
 
 // A value as text: a text as it is, a number in decimal, anything else in its JSON form.
-PARLORA_APP_EXPORT QString asKeyText(const Json& value);
+PARLORA_APP_EXPORT QString asKeyText(const JsonNode& value);
 
 }  // namespace chat_server

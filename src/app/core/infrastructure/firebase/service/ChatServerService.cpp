@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 
 #include <QCoro/QCoroSignal>
 
@@ -12,6 +13,8 @@
 #include "core/infrastructure/socketio/SocketIoError.h"
 #include "core/time/TimeSource.h"
 #include "core/util/libs/push_id/PushIdGenerator.h"
+#include "core/util/memory/MemoryRelease.h"
+#include "core/util/records/JsonReader.h"
 #include "core/util/records/RecordError.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/app/models/AppData.h"
@@ -23,10 +26,12 @@ using namespace chat_server;
 
 namespace {
 
-QString text(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
-                                                 : QString();
+// A text member of an object; empty when there is none.
+QString text(const JsonNode& object, std::string_view key) {
+    if (!object.isObject())
+        return {};
+    const auto member = object.find(key);
+    return member && member->isText() ? textOf(member->text()) : QString();
 }
 
 std::string utf8(const QString& value) {
@@ -35,48 +40,44 @@ std::string utf8(const QString& value) {
 
 // A map entry read as a record; the entry is skipped (and logged) when it cannot be read.
 template <class R, class Read>
-std::optional<R> readEntry(const char* what, const std::string& key, Read read) {
+std::optional<R> readEntry(const char* what, std::string_view key, Read read) {
     try {
         return read();
     } catch (const std::exception& error) {
-        qCWarning(lcChatServer).noquote()
-            << what << "skipped:" << QString::fromStdString(key) << error.what();
+        qCWarning(lcChatServer).noquote() << what << "skipped:" << textOf(key) << error.what();
         return std::nullopt;
     }
 }
 
 // The chat server's map keys are texts; ours for widgets and quick replies are integers.
-std::optional<qint64> integerKey(const std::string& key) {
+std::optional<qint64> integerKey(std::string_view key) {
     bool ok = false;
-    const qint64 value = QString::fromStdString(key).toLongLong(&ok);
+    const qint64 value = textOf(key).toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::optional<qint64> integerKey(const Json& value) {
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_string())
-        return integerKey(value.get<std::string>());
+std::optional<qint64> integerKey(const std::optional<JsonNode>& value) {
+    if (value && value->isInteger())
+        return value->integer();
+    if (value && value->isText())
+        return integerKey(value->text());
     return std::nullopt;
 }
 
-DbService::UserKeyMap userKeyMap(const Json& map) {
+DbService::UserKeyMap userKeyMap(const JsonNode& map) {
     DbService::UserKeyMap out;
-    if (!map.is_object())
+    if (!map.isObject())
         return out;
-    for (const auto& [key, value] : map.items())
-        if (value.is_boolean())
-            out.insert(QString::fromStdString(key), value.get<bool>());
+    map.forEachMember([&](std::string_view key, const JsonNode& value) {
+        if (value.isBool())
+            out.insert(textOf(key), value.boolean());
+    });
     return out;
 }
 
-// A record map entry with its key filled in from the map when the entry has none.
-Json withKey(const Json& value, const std::string& key) {
-    if (!value.is_object() || value.contains("key"))
-        return value;
-    Json copy = value;
-    copy["key"] = key;
-    return copy;
+// An object's member, or nothing (also when `object` is no object).
+std::optional<JsonNode> member(const JsonNode& object, std::string_view key) {
+    return object.isObject() ? object.find(key) : std::nullopt;
 }
 
 // Request payloads, built outside the coroutines (GCC 12 cannot keep braced lists of string
@@ -161,6 +162,15 @@ void ChatServerService::onConnect() {
     m_isFirstConnection = false;
 }
 
+void ChatServerService::releaseMemorySoon() {
+    if (std::exchange(m_memoryReleaseQueued, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_memoryReleaseQueued = false;
+        releaseFreedMemory();
+    });
+}
+
 void ChatServerService::startUnawaited(QCoro::Task<> work, const char* what) {
     detach(
         [](QCoro::Task<> inner, const char* name) -> QCoro::Task<> {
@@ -175,23 +185,20 @@ void ChatServerService::startUnawaited(QCoro::Task<> work, const char* what) {
 
 // Every co_await below awaits a call on named values only: GCC 12 may destroy a temporary of
 // a co_await expression twice.
-QCoro::Task<Json> ChatServerService::request(const char* name, Json data) {
+QCoro::Task<SocketIoArgs> ChatServerService::request(const char* name, Json data) {
     if (!m_socket)
         throw SocketIoError(SocketIoError::Kind::Closed, "the chat server backend is closed");
     const QString event = QLatin1String("operator/") + QLatin1String(name);
     std::optional<Json> argument;
     if (!data.is_null())
         argument = std::move(data);
-    const Json args = co_await m_socket->emitWithAck(event, std::move(argument));
-    Json answer;
-    if (!args.empty())
-        answer = args.front();
-    co_return answer;
+    SocketIoArgs args = co_await m_socket->emitWithAck(event, std::move(argument));
+    co_return args;
 }
 
-QCoro::Task<Json> ChatServerService::requestMap(const char* name) {
-    Json answer = co_await request(name);
-    if (!answer.is_object())
+QCoro::Task<SocketIoArgs> ChatServerService::requestMap(const char* name) {
+    SocketIoArgs answer = co_await request(name);
+    if (!answer.front().isObject())
         throw std::runtime_error(std::string("the answer to ") + name + " is not a map");
     co_return answer;
 }
@@ -214,13 +221,21 @@ QCoro::Task<> ChatServerService::_load() {
     attachPrinting();
 }
 
+// The loads read their records straight from the answer's parsed frame, which goes as soon as
+// they are read; the memory it took then goes back to the system.
 QCoro::Task<> ChatServerService::loadUsers(bool reload) {
-    const Json answer = co_await requestMap("getAllUsers");
     QList<fire::User> users;
-    for (const auto& [key, value] : answer.items())
-        if (auto user = readEntry<fire::User>(
-                "user", key, [&] { return fire::User::fromJson(withKey(value, key), time()); }))
-            users << *user;
+    {
+        const SocketIoArgs answer = co_await requestMap("getAllUsers");
+        answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+            const Json keyText = std::string(key);
+            if (auto user = readEntry<fire::User>("user", key, [&] {
+                    return fire::User::fromJson(value, JsonNode(keyText), time());
+                }))
+                users << *user;
+        });
+    }
+    releaseMemorySoon();
     if (reload) {
         for (const auto& user : std::as_const(users)) updateUserData(user);
         co_return;
@@ -230,36 +245,43 @@ QCoro::Task<> ChatServerService::loadUsers(bool reload) {
 }
 
 QCoro::Task<> ChatServerService::loadUserKeys() {
-    const Json answer = co_await requestMap("getAllUserKeys");
-    for (const auto& [key, value] : answer.items())
+    const SocketIoArgs answer = co_await requestMap("getAllUserKeys");
+    answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         if (const auto widgetId = integerKey(key))
             createUserKey(*widgetId, userKeyMap(value));
+    });
     attachUserKeyEvents();
 }
 
 QCoro::Task<> ChatServerService::loadQuickReplies() {
-    const Json answer = co_await requestMap("getQuickAnswers");
-    for (const auto& [key, value] : answer.items()) {
+    const SocketIoArgs answer = co_await requestMap("getQuickAnswers");
+    answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         const auto id = integerKey(key);
         if (!id)
-            continue;
+            return;
         if (auto reply = readEntry<fire::FireFastMessage>(
                 "quick reply", key, [&] { return fire::FireFastMessage::fromJson(value, time()); }))
             createFastMessage(*id, *reply);
-    }
+    });
     attachQuickReplyEvents();
 }
 
 QCoro::Task<> ChatServerService::loadChats(bool reload) {
-    const Json answer = co_await requestMap("getAllChats");
     QList<fire::FireChat> chats;
-    for (const auto& [key, value] : answer.items()) {
-        if (!value.is_object() || !value.contains("apiId") || value["apiId"].is_null())
-            continue;
-        if (auto chat = readEntry<fire::FireChat>(
-                "chat", key, [&] { return fire::FireChat::fromJson(withKey(value, key), time()); }))
-            chats << *chat;
+    {
+        const SocketIoArgs answer = co_await requestMap("getAllChats");
+        answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+            const auto apiId = member(value, "apiId");
+            if (!apiId || apiId->isNull())
+                return;
+            const Json keyText = std::string(key);
+            if (auto chat = readEntry<fire::FireChat>("chat", key, [&] {
+                    return fire::FireChat::fromJson(value, JsonNode(keyText), time());
+                }))
+                chats << *chat;
+        });
     }
+    releaseMemorySoon();
     if (reload) {
         for (const auto& chat : std::as_const(chats)) updateChatData(chat);
         co_return;
@@ -269,20 +291,25 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
 }
 
 QCoro::Task<> ChatServerService::loadVisitorKeys(bool reload) {
-    const Json answer = co_await requestMap("getAllVisitorsKeys");
-    for (const auto& [key, value] : answer.items())
-        createVisitorKey(QString::fromStdString(key), textValues(value));
+    const SocketIoArgs answer = co_await requestMap("getAllVisitorsKeys");
+    answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+        createVisitorKey(textOf(key), textValues(value));
+    });
     if (!reload)
         attachVisitorKeyEvents();
 }
 
 QCoro::Task<> ChatServerService::loadVisitors(bool reload) {
-    const Json answer = co_await requestMap("getAllVisitors");
     QList<fire::Visitor> visitors;
-    for (const auto& [key, value] : answer.items())
-        if (auto visitor = readEntry<fire::Visitor>(
-                "visitor", key, [&] { return fire::Visitor::fromJson(value, time()); }))
-            visitors << *visitor;
+    {
+        const SocketIoArgs answer = co_await requestMap("getAllVisitors");
+        answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+            if (auto visitor = readEntry<fire::Visitor>(
+                    "visitor", key, [&] { return fire::Visitor::fromJson(value, time()); }))
+                visitors << *visitor;
+        });
+    }
+    releaseMemorySoon();
     if (reload) {
         for (const auto& visitor : std::as_const(visitors)) updateVisitorData(visitor);
         co_return;
@@ -295,10 +322,10 @@ QCoro::Task<> ChatServerService::loadVisitors(bool reload) {
 // ---- server events ----
 
 void ChatServerService::listen(const QString& event,
-                               std::function<void(const Json& payload)> handler) {
-    m_socket->on(event, [event, handler = std::move(handler)](const Json& args) {
+                               std::function<void(const JsonNode& payload)> handler) {
+    m_socket->on(event, [event, handler = std::move(handler)](const SocketIoArgs& args) {
         try {
-            handler(args.empty() ? Json() : args.front());
+            handler(args.front());
         } catch (const std::exception& error) {
             qCWarning(lcChatServer).noquote() << event << "ignored:" << error.what();
         }
@@ -306,9 +333,10 @@ void ChatServerService::listen(const QString& event,
 }
 
 void ChatServerService::attachChatEvents() {
-    listen(QStringLiteral("chat.created"),
-           [this](const Json& payload) { createChat(fire::FireChat::fromJson(payload, time())); });
-    listen(QStringLiteral("chat.updated"), [this](const Json& payload) {
+    listen(QStringLiteral("chat.created"), [this](const JsonNode& payload) {
+        createChat(fire::FireChat::fromJson(payload, time()));
+    });
+    listen(QStringLiteral("chat.updated"), [this](const JsonNode& payload) {
         const auto stored = getChat(text(payload, "key"));
         if (!stored)
             return;
@@ -317,111 +345,108 @@ void ChatServerService::attachChatEvents() {
     });
     // Not through listen(): a deletion we cannot place is a fault worth a crash report, and
     // the socket's guard reports it and goes on.
-    m_socket->on(QStringLiteral("chat.deleted"), [this](const Json& args) {
-        const Json payload = args.empty() ? Json() : args.front();
-        if (!payload.is_object() || !payload.contains("key") || !payload["key"].is_string())
+    m_socket->on(QStringLiteral("chat.deleted"), [this](const SocketIoArgs& args) {
+        const auto key = member(args.front(), "key");
+        if (!key || !key->isText())
             throw std::runtime_error("chat.deleted without a chat key");
-        removeChat(QString::fromStdString(payload["key"].get<std::string>()));
+        removeChat(textOf(key->text()));
     });
 }
 
 void ChatServerService::attachUserEvents() {
     listen(QStringLiteral("user.created"),
-           [this](const Json& payload) { createUser(fire::User::fromJson(payload, time())); });
-    listen(QStringLiteral("user.updated"),
-           [this](const Json& payload) { updateUserData(fire::User::fromJson(payload, time())); });
+           [this](const JsonNode& payload) { createUser(fire::User::fromJson(payload, time())); });
+    listen(QStringLiteral("user.updated"), [this](const JsonNode& payload) {
+        updateUserData(fire::User::fromJson(payload, time()));
+    });
 }
 
 void ChatServerService::attachUserKeyEvents() {
-    listen(QStringLiteral("user-keys.updated"), [this](const Json& payload) {
-        const auto widgetId = payload.is_object() && payload.contains("widgetId")
-                                  ? integerKey(payload["widgetId"])
-                                  : std::nullopt;
-        if (widgetId)
-            createUserKey(*widgetId, userKeyMap(payload.value("keys", Json::object())));
+    listen(QStringLiteral("user-keys.updated"), [this](const JsonNode& payload) {
+        if (const auto widgetId = integerKey(member(payload, "widgetId"))) {
+            const auto keys = member(payload, "keys");
+            createUserKey(*widgetId, keys ? userKeyMap(*keys) : UserKeyMap());
+        }
     });
 }
 
 void ChatServerService::attachQuickReplyEvents() {
-    const auto idOf = [](const Json& payload) {
-        return payload.is_object() && payload.contains("fastMessageId")
-                   ? integerKey(payload["fastMessageId"])
-                   : std::nullopt;
+    const auto idOf = [](const JsonNode& payload) {
+        return integerKey(member(payload, "fastMessageId"));
     };
-    listen(QStringLiteral("quick-answer.created"), [this, idOf](const Json& payload) {
+    listen(QStringLiteral("quick-answer.created"), [this, idOf](const JsonNode& payload) {
         if (const auto id = idOf(payload))
             createFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
     });
-    listen(QStringLiteral("quick-answer.updated"), [this, idOf](const Json& payload) {
+    listen(QStringLiteral("quick-answer.updated"), [this, idOf](const JsonNode& payload) {
         if (const auto id = idOf(payload))
             updateFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
     });
-    listen(QStringLiteral("quick-answer.removed"), [this, idOf](const Json& payload) {
+    listen(QStringLiteral("quick-answer.removed"), [this, idOf](const JsonNode& payload) {
         if (const auto id = idOf(payload))
             removeFastMessage(*id);
     });
 }
 
 void ChatServerService::attachVisitorKeyEvents() {
-    listen(QStringLiteral("visitor-key.created"), [this](const Json& payload) {
-        if (payload.is_object() && payload.contains("widgetId"))
-            createVisitorKey(asKeyText(payload["widgetId"]), textValues(payload));
+    listen(QStringLiteral("visitor-key.created"), [this](const JsonNode& payload) {
+        if (const auto widgetId = member(payload, "widgetId"))
+            createVisitorKey(asKeyText(*widgetId), textValues(payload));
     });
-    listen(QStringLiteral("visitor-key.deleted"), [this](const Json& payload) {
-        if (payload.is_object() && payload.contains("apiVisitorId"))
-            removeVisitorKey(asKeyText(payload["apiVisitorId"]));
+    listen(QStringLiteral("visitor-key.deleted"), [this](const JsonNode& payload) {
+        if (const auto visitorId = member(payload, "apiVisitorId"))
+            removeVisitorKey(asKeyText(*visitorId));
     });
 }
 
 void ChatServerService::attachVisitorEvents() {
-    listen(QStringLiteral("visitor.created"), [this](const Json& payload) {
+    listen(QStringLiteral("visitor.created"), [this](const JsonNode& payload) {
         createVisitor(fire::Visitor::fromJson(payload, time()));
     });
-    listen(QStringLiteral("visitor.updated"), [this](const Json& payload) {
-        if (!payload.is_object() || !payload.contains("apiVisitorId"))
+    listen(QStringLiteral("visitor.updated"), [this](const JsonNode& payload) {
+        const auto visitorId = member(payload, "apiVisitorId");
+        if (!visitorId)
             return;
-        const auto stored = visitors().find(asKeyText(payload["apiVisitorId"]));
+        const auto stored = visitors().find(asKeyText(*visitorId));
         if (stored)
             updateVisitorData(mergeVisitorUpdate(*stored, payload, time()));
     });
-    listen(QStringLiteral("visitor.deleted"), [this](const Json& payload) {
-        if (payload.is_object() && payload.contains("apiVisitorId"))
-            removeVisitor(asKeyText(payload["apiVisitorId"]));
+    listen(QStringLiteral("visitor.deleted"), [this](const JsonNode& payload) {
+        if (const auto visitorId = member(payload, "apiVisitorId"))
+            removeVisitor(asKeyText(*visitorId));
     });
 }
 
 void ChatServerService::attachPrinting() {
     listen(QStringLiteral("chat.printing"),
-           [this](const Json& payload) { onChatPrinting(payload); });
+           [this](const JsonNode& payload) { onChatPrinting(payload); });
 }
 
 void ChatServerService::attachMessageEvents() {
     listen(QStringLiteral("message.created"),
-           [this](const Json& payload) { onMessageEvent(payload, true); });
+           [this](const JsonNode& payload) { onMessageEvent(payload, true); });
     listen(QStringLiteral("message.updated"),
-           [this](const Json& payload) { onMessageEvent(payload, false); });
+           [this](const JsonNode& payload) { onMessageEvent(payload, false); });
 }
 
-void ChatServerService::onChatPrinting(const Json& payload) {
-    if (!payload.is_object())
+void ChatServerService::onChatPrinting(const JsonNode& payload) {
+    if (!payload.isObject())
         return;
     const auto chat = getChat(text(payload, "chatKey"));
     if (!chat)
         return;
     const auto type = payload.find("type");
-    const std::optional<QString> kind = type == payload.end() || type->is_null()
-                                            ? std::nullopt
-                                            : std::optional<QString>(asKeyText(*type));
+    const std::optional<QString> kind =
+        !type || type->isNull() ? std::nullopt : std::optional<QString>(asKeyText(*type));
     const auto message = payload.find("message");
-    const QString typed =
-        message == payload.end() || message->is_null() ? QString() : asKeyText(*message);
+    const QString typed = !message || message->isNull() ? QString() : asKeyText(*message);
     updateChatData(applyTyping(*chat, text(payload, "userKey"), kind, typed));
 }
 
-void ChatServerService::onMessageEvent(const Json& payload, bool created) {
+void ChatServerService::onMessageEvent(const JsonNode& payload, bool created) {
     const fire::Message message = fire::Message::fromJson(payload, time());
     QString chatKey = text(payload, "chatKey");
-    if (!payload.contains("chatKey"))
+    if (!payload.find("chatKey"))
         chatKey = text(payload, "chat_key");
     const auto& callbacks = created ? m_messageCreatedCallbacks : m_messageUpdatedCallbacks;
     const auto callback = callbacks.constFind(chatKey);
@@ -527,15 +552,17 @@ QCoro::Task<OrderedMap<QString, fire::Message>> ChatServerService::getChatMessag
     if (lastMessageId)
         last = utf8(*lastMessageId);
     Json body = payload("chatKey", utf8(chatKey), "lastMessageId", std::move(last));
-    const Json answer = co_await request("getChatMessages", std::move(body));
-    if (!answer.is_object())
+    const SocketIoArgs args = co_await request("getChatMessages", std::move(body));
+    const JsonNode answer = args.front();
+    if (!answer.isObject())
         throw std::runtime_error("the answer to getChatMessages is not a map");
     OrderedMap<QString, fire::Message> messages;
     const TimeSource& clock = self ? self->time() : TimeSource::system();
-    for (const auto& [key, value] : answer.items())
+    answer.forEachMember([&](std::string_view key, const JsonNode& value) {
         if (auto message = readEntry<fire::Message>(
                 "message", key, [&] { return fire::Message::fromJson(value, clock); }))
-            messages.insert(QString::fromStdString(key), *message);
+            messages.insert(textOf(key), *message);
+    });
     co_return messages;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/infrastructure/firebase/service/DbService.h"
+#include "core/infrastructure/socketio/SocketIoArgs.h"
 
 class SocketIoClient;
 
@@ -50,11 +51,11 @@ public:
     SocketIoClient* socket() const { return m_socket.get(); }
 
 private:
-    // Emits "operator/<name>" and resumes with the acknowledgement's first argument.
-    // A null `data` sends the request without an argument.
-    QCoro::Task<Json> request(const char* name, Json data = Json());
+    // Emits "operator/<name>" and resumes with the acknowledgement's arguments, the answer
+    // first. A null `data` sends the request without an argument.
+    QCoro::Task<SocketIoArgs> request(const char* name, Json data = Json());
     // The same for the loads, whose answer must be a map.
-    QCoro::Task<Json> requestMap(const char* name);
+    QCoro::Task<SocketIoArgs> requestMap(const char* name);
 
     QCoro::Task<> requestJoin(QString chatKey);
     QCoro::Task<> _connect(QString token);
@@ -66,6 +67,10 @@ private:
     QCoro::Task<> loadChats(bool reload);
     QCoro::Task<> loadVisitorKeys(bool reload);
     QCoro::Task<> loadVisitors(bool reload);
+    // Gives the memory of the loads' parsed answers back to the system once the current event
+    // is handled (the socket still holds the answer's frame until then); loads that finish
+    // together release once.
+    void releaseMemorySoon();
     // Runs work without waiting for it; a link that drops meanwhile only ends it (logged),
     // any other failure goes to the crash guard.
     void startUnawaited(QCoro::Task<> work, const char* what);
@@ -79,10 +84,10 @@ private:
     void attachPrinting();
     void attachMessageEvents();
     // Attaches `handler` to a server event, catching and logging whatever it throws.
-    void listen(const QString& event, std::function<void(const Json& payload)> handler);
+    void listen(const QString& event, std::function<void(const JsonNode& payload)> handler);
 
-    void onChatPrinting(const Json& payload);
-    void onMessageEvent(const Json& payload, bool created);
+    void onChatPrinting(const JsonNode& payload);
+    void onMessageEvent(const JsonNode& payload, bool created);
 
     QString operatorKey() const;
     bool visitorsEnabled() const;
@@ -93,4 +98,5 @@ private:
     QHash<QString, MessageCallback> m_messageCreatedCallbacks;
     QHash<QString, MessageCallback> m_messageUpdatedCallbacks;
     bool m_messageListenersAttached = false;
+    bool m_memoryReleaseQueued = false;
 };
