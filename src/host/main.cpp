@@ -9,6 +9,7 @@
 #include "core/crash/CrashGuard.h"
 #include "core/platform/PluginRegistry.h"
 #include "main/AppEntry.h"
+#include "main/RendererChoice.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("parlora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/parlora.svg")));
     QApplication::setQuitOnLastWindowClosed(true);
+
+    // Decided before the window exists, which fixes its renderer for good.
+    chooseQuickRenderer();
 
     // The window's initial frame and title; the application code sets its limits.
     QQuickView mainWindow;

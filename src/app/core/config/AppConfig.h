@@ -29,6 +29,8 @@ public:
     static constexpr const char* kCloudAppId = "cloud/app_id";
     static constexpr const char* kCloudMessagingSenderId = "cloud/messaging_sender_id";
     static constexpr const char* kCloudDatabaseUrl = "cloud/database_url";
+    // "software" or "gpu"; unset: the software renderer where OpenGL is a software rasteriser.
+    static constexpr const char* kGraphicsRenderer = "graphics/renderer";
 
     // Every key above, in the order of the file's documentation.
     static QStringList keys();
