@@ -1,0 +1,140 @@
+'use strict';
+// Resident memory of the real Parlora after signing in to the large account (2,000 live chats,
+// 5,000 visitors on the sites) of the local stand-in, as an operator would: typed keys on the
+// login page, then the workspace with every chat and visitor loaded. Prints the settled RSS
+// (no change above 1 MiB for 3 s) and the CPU time the process took until then.
+// Run it through measure.sh, which gives it an X display, a D-Bus session and a keyring.
+//
+//   node signed_in_rss.js --app PATH/TO/parlora [--renderer auto|software|gpu]
+const { spawn, execFile } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { startDevService } = require('../../tools/devservice/lib/service');
+const { appConfigText } = require('../../tools/devservice/lib/app-config');
+const { DEMO_LOGINS, LARGE_VISITORS } = require('../../tools/devservice/seed');
+
+const WAIT_MS = 60000;
+
+function option(name, fallback) {
+    const i = process.argv.indexOf(name);
+    if (i !== -1 && process.argv[i + 1]) return process.argv[i + 1];
+    if (fallback !== undefined) return fallback;
+    throw new Error(`missing ${name}`);
+}
+
+function run(cmd, args) {
+    return new Promise((resolve, reject) => {
+        execFile(cmd, args, { timeout: 10000 }, (error, stdout, stderr) => {
+            if (error) reject(new Error(`${cmd} ${args.join(' ')}: ${stderr || error.message}`));
+            else resolve(stdout.trim());
+        });
+    });
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function waitFor(what, probe, ms = WAIT_MS) {
+    const end = Date.now() + ms;
+    for (;;) {
+        const value = await probe();
+        if (value) return value;
+        if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+        await pause(100);
+    }
+}
+
+function rssKiB(pid) {
+    const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+    return Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
+}
+
+// User and system CPU time of the process, in milliseconds.
+function cpuMs(pid) {
+    const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    const ticks = Number(fields[11]) + Number(fields[12]);
+    return (ticks * 1000) / 100;  // USER_HZ is 100 on Linux
+}
+
+async function main() {
+    const binary = option('--app');
+    const renderer = option('--renderer', 'auto');
+    const home = fs.mkdtempSync(path.join(os.tmpdir(), 'parlora-rss-'));
+    const service = await startDevService({ seed: 'large', visitorIntervalMs: 0 });
+    let app;
+    try {
+        const configFile = path.join(home, 'parlora.conf');
+        let config = appConfigText(service.urls);
+        if (renderer !== 'auto') config += `\n[graphics]\nrenderer=${renderer}\n`;
+        fs.writeFileSync(configFile, config, { mode: 0o600 });
+        const env = {
+            ...process.env,
+            PARLORA_CONFIG: configFile,
+            XDG_CONFIG_HOME: path.join(home, 'config'),
+            XDG_DATA_HOME: path.join(home, 'data'),
+            XDG_CACHE_HOME: path.join(home, 'cache'),
+            QT_QPA_PLATFORM: 'xcb',
+            LANG: 'en_US.UTF-8',
+            LC_ALL: 'en_US.UTF-8',
+            QT_LOGGING_RULES: 'parlora.navigation.debug=true;parlora.store.debug=true',
+        };
+        const lines = [];
+        app = spawn(binary, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+        for (const stream of [app.stdout, app.stderr]) {
+            let rest = '';
+            stream.on('data', (chunk) => {
+                rest += chunk.toString('utf8');
+                const parts = rest.split('\n');
+                rest = parts.pop();
+                lines.push(...parts);
+            });
+        }
+        const routes = () => lines.map((l) => /\broute (\/\S*)/.exec(l)).filter(Boolean).map((m) => m[1]);
+        const visitors = () => {
+            const found = lines.map((l) => /\bcounts .*visitors=(\d+)/.exec(l)).filter(Boolean).pop();
+            return found ? Number(found[1]) : 0;
+        };
+
+        await waitFor('the login page', () => routes().includes('/login'));
+        await pause(1000);  // the page's entrance is over
+        const window = await waitFor('the main window', () => run('xdotool', ['search', '--onlyvisible', '--pid', String(app.pid)]).then((ids) => ids.split('\n')[0]).catch(() => ''));
+        const login = DEMO_LOGINS[0];
+        await run('xdotool', ['mousemove', '--window', window, '640', '100']);
+        await run('xdotool', ['windowfocus', window]);
+        await run('xdotool', ['key', '--delay', '50', 'Tab', 'ctrl+a']);
+        await run('xdotool', ['type', '--delay', '20', login.email]);
+        await run('xdotool', ['key', '--delay', '50', 'Tab']);
+        await run('xdotool', ['type', '--delay', '20', login.password]);
+        await run('xdotool', ['key', 'Return']);
+
+        await waitFor('the workspace', () => routes().includes('/chats/my'));
+        await waitFor('every visitor loaded', () => visitors() >= LARGE_VISITORS).catch((e) => {
+            throw new Error(`${e.message}; last counts: ${lines.filter((l) => /\bcounts /.test(l)).pop()}`);
+        });
+        const samples = [];
+        const settled = await waitFor('the resident memory to settle', async () => {
+            samples.push(rssKiB(app.pid));
+            await pause(400);
+            const last = samples.slice(-8);
+            return last.length === 8 && Math.max(...last) - Math.min(...last) < 1024 ? last[last.length - 1] : 0;
+        });
+        const warnings = lines.filter((l) => /\bwarning\b|QML|qrc:/i.test(l));
+        console.log(JSON.stringify({
+            renderer,
+            rssMiB: Math.round((settled / 1024) * 10) / 10,
+            cpuMs: cpuMs(app.pid),
+            visitors: visitors(),
+            rendererLine: lines.find((l) => /renderer:/.test(l)) || null,
+            warnings: warnings.slice(0, 5),
+        }));
+    } finally {
+        if (app && app.exitCode === null) app.kill('SIGTERM');
+        await service.close();
+        fs.rmSync(home, { recursive: true, force: true });
+    }
+}
+
+main().catch((e) => {
+    console.error(`rss: FAILED: ${e && e.stack ? e.stack : e}`);
+    process.exit(1);
+});
