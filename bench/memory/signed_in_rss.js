@@ -5,7 +5,9 @@
 // (no change above 1 MiB for 3 s) and the CPU time the process took until then.
 // Run it through measure.sh, which gives it an X display, a D-Bus session and a keyring.
 //
-//   node signed_in_rss.js --app PATH/TO/parlora [--renderer auto|software|gpu]
+//   node signed_in_rss.js --app PATH/TO/parlora [--renderer auto|software|gpu] [--shots DIR]
+// With --shots, the login page and the settled workspace are saved there as PNG files, to
+// compare the renderers' pictures.
 const { spawn, execFile } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -59,6 +61,8 @@ function cpuMs(pid) {
 async function main() {
     const binary = option('--app');
     const renderer = option('--renderer', 'auto');
+    const shots = option('--shots', '');
+    const shoot = (name) => shots ? run('scrot', ['--overwrite', path.join(shots, `${renderer}-${name}.png`)]) : null;
     const home = fs.mkdtempSync(path.join(os.tmpdir(), 'parlora-rss-'));
     const service = await startDevService({ seed: 'large', visitorIntervalMs: 0 });
     let app;
@@ -97,6 +101,7 @@ async function main() {
 
         await waitFor('the login page', () => routes().includes('/login'));
         await pause(1000);  // the page's entrance is over
+        await shoot('login');
         const window = await waitFor('the main window', () => run('xdotool', ['search', '--onlyvisible', '--pid', String(app.pid)]).then((ids) => ids.split('\n')[0]).catch(() => ''));
         const login = DEMO_LOGINS[0];
         await run('xdotool', ['mousemove', '--window', window, '640', '100']);
@@ -118,6 +123,7 @@ async function main() {
             const last = samples.slice(-8);
             return last.length === 8 && Math.max(...last) - Math.min(...last) < 1024 ? last[last.length - 1] : 0;
         });
+        await shoot('workspace');
         const warnings = lines.filter((l) => /\bwarning\b|QML|qrc:/i.test(l));
         console.log(JSON.stringify({
             renderer,
