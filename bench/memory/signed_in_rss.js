@@ -6,6 +6,7 @@
 // Run it through measure.sh, which gives it an X display, a D-Bus session and a keyring.
 //
 //   node signed_in_rss.js --app PATH/TO/parlora [--renderer auto|software|gpu] [--shots DIR]
+//       [--breakdown]   (adds the largest mappings' resident memory)
 // With --shots, the login page and the settled workspace are saved there as PNG files, to
 // compare the renderers' pictures.
 const { spawn, execFile } = require('node:child_process');
@@ -44,6 +45,19 @@ async function waitFor(what, probe, ms = WAIT_MS) {
         if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
         await pause(100);
     }
+}
+
+// Resident KiB per mapping (file name, [heap], or anonymous), largest first.
+function rssByMapping(pid) {
+    const sizes = new Map();
+    let name = '';
+    for (const line of fs.readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+        const head = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+        if (head) name = head[1] || '[anonymous]';
+        const rss = /^Rss:\s+(\d+) kB/.exec(line);
+        if (rss) sizes.set(name, (sizes.get(name) || 0) + Number(rss[1]));
+    }
+    return [...sizes].sort((a, b) => b[1] - a[1]).slice(0, 8).map(([n, kib]) => `${path.basename(n)} ${Math.round(kib / 1024)} MiB`);
 }
 
 function rssKiB(pid) {
@@ -102,6 +116,7 @@ async function main() {
         await waitFor('the login page', () => routes().includes('/login'));
         await pause(1000);  // the page's entrance is over
         await shoot('login');
+        const loginKiB = rssKiB(app.pid);
         const window = await waitFor('the main window', () => run('xdotool', ['search', '--onlyvisible', '--pid', String(app.pid)]).then((ids) => ids.split('\n')[0]).catch(() => ''));
         const login = DEMO_LOGINS[0];
         await run('xdotool', ['mousemove', '--window', window, '640', '100']);
@@ -128,8 +143,10 @@ async function main() {
         console.log(JSON.stringify({
             renderer,
             rssMiB: Math.round((settled / 1024) * 10) / 10,
+            loginPageRssMiB: Math.round((loginKiB / 1024) * 10) / 10,
             cpuMs: cpuMs(app.pid),
             visitors: visitors(),
+            largest: process.argv.includes('--breakdown') ? rssByMapping(app.pid) : undefined,
             rendererLine: lines.find((l) => /renderer:/.test(l)) || null,
             warnings: warnings.slice(0, 5),
         }));

@@ -11,58 +11,43 @@ private slots:
     void decides_data() {
         QTest::addColumn<QString>("environment");  // "-": not set
         QTest::addColumn<QString>("configured");
-        QTest::addColumn<QString>("gl");  // "-": no OpenGL at all
+        QTest::addColumn<bool>("softwareGl");
         QTest::addColumn<QuickRenderer>("expected");
-        QTest::addColumn<bool>("probed");
+        QTest::addColumn<bool>("asked");
 
         const auto software = QuickRenderer::Software;
         const auto normal = QuickRenderer::Default;
-        QTest::newRow("llvmpipe") << "-"
-                                  << ""
-                                  << "llvmpipe (LLVM 15.0.6, 256 bits)" << software << true;
-        QTest::newRow("softpipe") << "-"
-                                  << ""
-                                  << "softpipe" << software << true;
-        QTest::newRow("no OpenGL") << "-"
-                                   << ""
-                                   << "-" << software << true;
+        QTest::newRow("software OpenGL") << "-"
+                                         << "" << true << software << true;
         QTest::newRow("a GPU") << "-"
-                               << ""
-                               << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << normal << true;
+                               << "" << false << normal << true;
         QTest::newRow("environment wins") << "rhi"
-                                          << "software"
-                                          << "llvmpipe" << normal << false;
-        QTest::newRow("environment asks for software")
-            << "software"
-            << ""
-            << "llvmpipe" << normal << false;  // Qt reads it itself
+                                          << "software" << true << normal << false;
+        // Qt reads QT_QUICK_BACKEND itself.
+        QTest::newRow("environment asks for software") << "software"
+                                                       << "" << false << normal << false;
         QTest::newRow("configured software on a GPU") << "-"
-                                                      << "software"
-                                                      << "NVIDIA GeForce" << software << false;
+                                                      << "software" << false << software << false;
         QTest::newRow("configured gpu on llvmpipe") << "-"
-                                                    << " GPU "
-                                                    << "llvmpipe" << normal << false;
+                                                    << " GPU " << true << normal << false;
     }
     void decides() {
         QFETCH(QString, environment);
         QFETCH(QString, configured);
-        QFETCH(QString, gl);
+        QFETCH(bool, softwareGl);
         QFETCH(QuickRenderer, expected);
-        QFETCH(bool, probed);
-        bool asked = false;
+        QFETCH(bool, asked);
+        bool wasAsked = false;
         RendererInputs inputs;
         if (environment != QLatin1String("-"))
             inputs.environment = environment;
         inputs.configured = configured;
-        inputs.glRenderer = [&]() -> std::optional<QString> {
-            asked = true;
-            if (gl == QLatin1String("-"))
-                return std::nullopt;
-            return gl;
+        inputs.openGlIsSoftware = [&] {
+            wasAsked = true;
+            return softwareGl;
         };
         QCOMPARE(decideRenderer(inputs), expected);
-        // Making an OpenGL context costs time and memory: only when nothing else decides.
-        QCOMPARE(asked, probed);
+        QCOMPARE(wasAsked, asked);
     }
 
     void unknownConfiguredValueIsReportedAndIgnored() {
@@ -70,10 +55,40 @@ private slots:
                              R"(graphics/renderer: vulkan is neither "software" nor "gpu")");
         RendererInputs inputs;
         inputs.configured = QStringLiteral("vulkan");
-        inputs.glRenderer = [] {
-            return std::optional<QString>(QStringLiteral("AMD Radeon"));
+        inputs.openGlIsSoftware = [] {
+            return false;
         };
         QCOMPARE(decideRenderer(inputs), QuickRenderer::Default);
+    }
+
+    void softwareOpenGl_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("forced");
+        QTest::addColumn<bool>("gpu");
+        QTest::addColumn<int>("xDirect");  // -1: not asked (not X11)
+        QTest::addColumn<bool>("software");
+
+        QTest::newRow("X server with DRI3 on a GPU") << "xcb" << false << true << 1 << false;
+        QTest::newRow("Xvfb on a GPU machine") << "xcb" << false << true << 0 << true;
+        QTest::newRow("X without any GPU device") << "xcb" << false << false << -1 << true;
+        QTest::newRow("Mesa told to rasterise in software") << "xcb" << true << true << 1 << true;
+        QTest::newRow("Wayland on a GPU") << "wayland" << false << true << -1 << false;
+        QTest::newRow("Wayland without a GPU") << "wayland" << false << false << -1 << true;
+        QTest::newRow("offscreen") << "offscreen" << false << true << -1 << true;
+    }
+    void softwareOpenGl() {
+        QFETCH(QString, platform);
+        QFETCH(bool, forced);
+        QFETCH(bool, gpu);
+        QFETCH(int, xDirect);
+        QFETCH(bool, software);
+        GlFacts facts;
+        facts.platform = platform;
+        facts.softwareForced = forced;
+        facts.gpuDevice = gpu;
+        if (xDirect >= 0)
+            facts.xDirectGl = xDirect == 1;
+        QCOMPARE(isSoftwareOpenGl(facts), software);
     }
 };
 

@@ -41,7 +41,8 @@ private slots:
                R"(9223372036854775808,18446744073709551615,-9223372036854775808])"
             << true;
         QTest::newRow("integer beyond 64 bits") << "[123456789012345678901234567890]" << false;
-        QTest::newRow("escapes") << R"(["\u00e9\ud83d\ude00\n\"\\", "ё"])" << true;
+        // (No raw string here: moc misreads one that holds escaped quotes.)
+        QTest::newRow("escapes") << "[\"\\u00e9\\ud83d\\ude00\\n\\\"\\\\\", \"ё\"]" << true;
         QTest::newRow("deep, within parseJson's limit")
             << QString::fromStdString(nested(400)) << false;
     }

@@ -1,11 +1,17 @@
 #include "main/RendererChoice.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "core/config/AppConfig.h"
 
@@ -13,30 +19,49 @@ Q_LOGGING_CATEGORY(lcRenderer, "parlora.renderer")
 
 namespace {
 
-// GL_RENDERER of a throw-away context; nothing when the platform offers no OpenGL.
-std::optional<QString> probeGlRenderer() {
-    QOpenGLContext context;
-    if (!context.create())
+bool softwareForcedByEnvironment() {
+    const QString always = qEnvironmentVariable("LIBGL_ALWAYS_SOFTWARE").trimmed().toLower();
+    if (!always.isEmpty() && always != QLatin1String("0") && always != QLatin1String("false"))
+        return true;
+    const QString driver = qEnvironmentVariable("GALLIUM_DRIVER").trimmed().toLower();
+    return driver == QLatin1String("llvmpipe") || driver == QLatin1String("softpipe") ||
+           driver == QLatin1String("swr");
+}
+
+bool hasGpuDevice() {
+    const QDir dri(QStringLiteral("/dev/dri"));
+    return !dri.entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty() ||
+           QFileInfo::exists(QStringLiteral("/dev/nvidia0"));
+}
+
+// Whether the X server renders OpenGL directly; Xvfb and Xvnc offer no such extension.
+std::optional<bool> xServerHasDirectGl() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
         return std::nullopt;
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!context.makeCurrent(&surface))
-        return std::nullopt;
-    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
-    QString renderer = name ? QString::fromLatin1(name) : QString();
-    context.doneCurrent();
-    return renderer;
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
+        const auto cookie = xcb_query_extension(connection, uint16_t(std::strlen(name)), name);
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
+        const bool present = reply && reply->present;
+        std::free(reply);
+        if (present)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-bool isSoftwareRasteriser(const QString& glRenderer) {
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-        if (glRenderer.contains(QLatin1String(name), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+bool isSoftwareOpenGl(const GlFacts& facts) {
+    const bool windowSystem = facts.platform == QLatin1String("xcb") ||
+                              facts.platform.startsWith(QLatin1String("wayland")) ||
+                              facts.platform.startsWith(QLatin1String("eglfs"));
+    if (!windowSystem)
+        return true;  // offscreen, minimal, vnc, linuxfb: no OpenGL of a GPU
+    if (facts.softwareForced || !facts.gpuDevice)
+        return true;
+    return facts.xDirectGl == false;
 }
 
 QuickRenderer decideRenderer(const RendererInputs& inputs) {
@@ -51,9 +76,8 @@ QuickRenderer decideRenderer(const RendererInputs& inputs) {
     if (!configured.isEmpty())
         qCWarning(lcRenderer).noquote()
             << "graphics/renderer:" << configured << "is neither \"software\" nor \"gpu\"";
-    const auto renderer = inputs.glRenderer ? inputs.glRenderer() : std::nullopt;
-    return !renderer || isSoftwareRasteriser(*renderer) ? QuickRenderer::Software
-                                                        : QuickRenderer::Default;
+    return inputs.openGlIsSoftware && inputs.openGlIsSoftware() ? QuickRenderer::Software
+                                                                : QuickRenderer::Default;
 }
 
 void chooseQuickRenderer() {
@@ -61,16 +85,22 @@ void chooseQuickRenderer() {
     if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         inputs.environment = qEnvironmentVariable("QT_QUICK_BACKEND");
     inputs.configured = AppConfig::current().value(AppConfig::kGraphicsRenderer);
-    std::optional<QString> probed;
-    inputs.glRenderer = [&probed] {
-        probed = probeGlRenderer();
-        return probed;
+    GlFacts facts;
+    inputs.openGlIsSoftware = [&facts] {
+        facts.platform = QGuiApplication::platformName();
+        facts.softwareForced = softwareForcedByEnvironment();
+        facts.gpuDevice = hasGpuDevice();
+        if (facts.platform == QLatin1String("xcb") && facts.gpuDevice)
+            facts.xDirectGl = xServerHasDirectGl();
+        return isSoftwareOpenGl(facts);
     };
     const QuickRenderer choice = decideRenderer(inputs);
     if (choice == QuickRenderer::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    qCInfo(lcRenderer).noquote() << "renderer:"
-                                 << (choice == QuickRenderer::Software ? "software" : "default")
-                                 << "(OpenGL:"
-                                 << probed.value_or(QStringLiteral("none or not asked")) << ")";
+    qCInfo(lcRenderer).noquote()
+        << "renderer:" << (choice == QuickRenderer::Software ? "software" : "default") << "on"
+        << QGuiApplication::platformName()
+        << (facts.platform.isEmpty()
+                ? QStringLiteral("(chosen by the environment or setting)")
+                : QStringLiteral("(GPU device: %1)").arg(facts.gpuDevice ? "yes" : "no"));
 }
