@@ -48,6 +48,33 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(QColor checkFill MEMBER checkFill CONSTANT)
     Q_PROPERTY(QColor checkMark MEMBER checkMark CONSTANT)
     Q_PROPERTY(QColor selectedControl MEMBER selectedControl CONSTANT)
+    // Common controls: avatar, badges, clickable boxes, buttons, inputs, menus, image viewer.
+    Q_PROPERTY(QColor black MEMBER black CONSTANT)
+    Q_PROPERTY(QColor onlineDot MEMBER onlineDot CONSTANT)
+    Q_PROPERTY(QColor blueGrey MEMBER blueGrey CONSTANT)
+    Q_PROPERTY(QColor lightBorder MEMBER lightBorder CONSTANT)
+    Q_PROPERTY(QColor closeButton MEMBER closeButton CONSTANT)
+    Q_PROPERTY(QColor darkButton MEMBER darkButton CONSTANT)
+    Q_PROPERTY(QColor menuBackground MEMBER menuBackground CONSTANT)
+    Q_PROPERTY(QColor viewerBackdrop MEMBER viewerBackdrop CONSTANT)
+    Q_PROPERTY(int controlRadius MEMBER controlRadius CONSTANT)
+    Q_PROPERTY(int badgeRadius MEMBER badgeRadius CONSTANT)
+    Q_PROPERTY(int badgeFontSize MEMBER badgeFontSize CONSTANT)
+    Q_PROPERTY(int outlinedBadgeFontSize MEMBER outlinedBadgeFontSize CONSTANT)
+    Q_PROPERTY(int captionFontSize MEMBER captionFontSize CONSTANT)
+    Q_PROPERTY(int smallFontSize MEMBER smallFontSize CONSTANT)
+    Q_PROPERTY(int bodyFontSize MEMBER bodyFontSize CONSTANT)
+    Q_PROPERTY(int onlineDotSize MEMBER onlineDotSize CONSTANT)
+    Q_PROPERTY(int hairline MEMBER hairline CONSTANT)
+    Q_PROPERTY(int thinBorder MEMBER thinBorder CONSTANT)
+    Q_PROPERTY(int menuPadding MEMBER menuPadding CONSTANT)
+    Q_PROPERTY(int inputPadding MEMBER inputPadding CONSTANT)
+    Q_PROPERTY(int viewerMargin MEMBER viewerMargin CONSTANT)
+    Q_PROPERTY(int viewerButtonWidth MEMBER viewerButtonWidth CONSTANT)
+    Q_PROPERTY(int viewerButtonHeight MEMBER viewerButtonHeight CONSTANT)
+    Q_PROPERTY(int viewerButtonPadding MEMBER viewerButtonPadding CONSTANT)
+    Q_PROPERTY(int viewerIconSize MEMBER viewerIconSize CONSTANT)
+    Q_PROPERTY(int springBackMs MEMBER springBackMs CONSTANT)
 
 public:
     using QObject::QObject;
@@ -86,4 +113,31 @@ public:
     const QColor checkFill = accent;
     const QColor checkMark = white;
     const QColor selectedControl = accent;
+
+    const QColor black{0x00, 0x00, 0x00};
+    const QColor onlineDot{0x4C, 0xAF, 0x50};
+    const QColor blueGrey{0x60, 0x7D, 0x8B};
+    const QColor lightBorder{0xE0, 0xE0, 0xE0};
+    const QColor closeButton{0xF4, 0x43, 0x36};
+    const QColor darkButton{0x04, 0x05, 0x27};
+    const QColor menuBackground = pageBackground;
+    const QColor viewerBackdrop = black;
+    const int controlRadius = 4;
+    const int badgeRadius = 8;
+    const int badgeFontSize = 13;
+    const int outlinedBadgeFontSize = 12;
+    const int captionFontSize = 12;
+    const int smallFontSize = 13;
+    const int bodyFontSize = 14;
+    const int onlineDotSize = 10;
+    const int hairline = 1;
+    const int thinBorder = 2;
+    const int menuPadding = 8;
+    const int inputPadding = 14;
+    const int viewerMargin = 20;
+    const int viewerButtonWidth = 34;
+    const int viewerButtonHeight = 32;
+    const int viewerButtonPadding = 6;
+    const int viewerIconSize = 18;
+    const int springBackMs = 500;
 };
