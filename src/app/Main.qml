@@ -75,6 +75,14 @@ Item {
         onClicked: MyApp.quit()
     }
 
+    // A save-as download in progress (exports of the history and the leads).
+    DownloadProgress {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        z: 999
+    }
+
     // Above every page, so toasts stay when the page below changes.
     FeedbackOverlay {
         anchors.fill: parent

@@ -13,6 +13,7 @@
 #include "core/platform/LocalNotifier.h"
 #include "core/platform/PluginRegistry.h"
 #include "core/platform/PushMessaging.h"
+#include "core/platform/SaveFileDialog.h"
 #include "core/platform/TrayIcon.h"
 #include "core/platform/WindowControl.h"
 #include "plugins/AppcastUpdater.h"
@@ -26,6 +27,7 @@
 #include "plugins/ScreenSaverKeepAwake.h"
 #include "plugins/SystemTrayIcon.h"
 #include "plugins/UnityLauncherBadge.h"
+#include "plugins/WidgetSaveFileDialog.h"
 
 std::unique_ptr<PluginRegistry> createHostPlugins(QQuickView& mainWindow) {
     auto plugins = std::make_unique<PluginRegistry>();
@@ -49,6 +51,8 @@ std::unique_ptr<PluginRegistry> createHostPlugins(QQuickView& mainWindow) {
                                            QStringLiteral(PARLORA_BUILD_NUMBER)));
     plugins->add<FileSystemPaths>(QStringLiteral("path_provider"),
                                   std::make_unique<LinuxFileSystemPaths>());
+    plugins->add<SaveFileDialog>(QStringLiteral("file_saver"),
+                                 std::make_unique<WidgetSaveFileDialog>());
     plugins->add<CredentialStore>(QStringLiteral("credential_store"),
                                   std::make_unique<KeychainCredentialStore>());
     plugins->add<TrayIcon>(QStringLiteral("tray_manager"), std::make_unique<SystemTrayIcon>());
