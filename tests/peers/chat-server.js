@@ -25,6 +25,8 @@
 //   drop         closes every transport without a Socket.IO disconnect (a lost link)
 //   disconnect   disconnects every client from the server side ("41")
 //   clients      number of connected clients
+//   token        {token}: the token that connections must carry from now on (a revoked or
+//                changed token is refused with "unauthorized")
 //   generate     {users, chats}: fills the user, user-key and chat answers with that many
 //                made-up operators, visitors and chats (for benchmarks)
 'use strict';
@@ -39,7 +41,7 @@ function option(name, fallback) {
     return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
 }
 
-const token = option('token', 'test-token');
+let token = option('token', 'test-token');
 let fixtures = {};
 const fixturesFile = option('fixtures', '');
 if (fixturesFile) fixtures = JSON.parse(fs.readFileSync(fixturesFile, 'utf8'));
@@ -134,6 +136,9 @@ const commands = {
         io.disconnectSockets(true);
     },
     clients: () => io.sockets.sockets.size,
+    token: ({ token: accepted }) => {
+        token = accepted;
+    },
     generate: ({ users, chats }) => {
         const all = {};
         const keys = {};

@@ -517,6 +517,95 @@ private slots:
         Registry::instance().remove<CrashReporter>({}, true);
     }
 
+    // A link that the server ends or refuses: the REST API's verdict on the session decides
+    // between signing out and coming back.
+    void endedOrRefusedLinksAskTheSession_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("sessionStatus");  // 0: no answer
+        QTest::addColumn<bool>("signsOut");
+        QTest::newRow("server disconnect, session holds") << "disconnect" << 200 << false;
+        QTest::newRow("server disconnect, REST down") << "disconnect" << 0 << false;
+        QTest::newRow("server disconnect, REST 500") << "disconnect" << 500 << false;
+        QTest::newRow("refused, session holds") << "refuse" << 200 << false;
+        QTest::newRow("refused, token revoked") << "refuse" << 401 << true;
+        QTest::newRow("server disconnect, token revoked") << "disconnect" << 401 << true;
+    }
+    void endedOrRefusedLinksAskTheSession() {
+        QFETCH(QString, how);
+        QFETCH(int, sessionStatus);
+        QFETCH(bool, signsOut);
+        Harness h;
+        int checks = 0;
+        h.service->setSessionCheck([&]() -> QCoro::Task<std::optional<int>> {
+            ++checks;
+            co_return sessionStatus ? std::optional<int>(sessionStatus) : std::nullopt;
+        });
+        QVERIFY(h.init());
+        QSignalSpy lost(h.service.get(), &DbService::connectionLost);
+        QSignalSpy restored(h.service.get(), &DbService::connectionRestored);
+        SocketIoClient* socket = h.service->socket();
+        if (how == "refuse") {
+            h.peer.command("token", {{"token", "revoked"}});
+            h.peer.command("drop");
+            QTRY_VERIFY_WITH_TIMEOUT(!socket->isConnected(), 5000);
+            h.time.advance(5000);
+        } else {
+            h.peer.command("disconnect");
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(checks, 1, 5000);
+        QVERIFY(lost.count() >= 1);
+        const int attemptsBefore = int(h.peer.command("connections").size());
+        if (how == "refuse" && !signsOut)
+            h.peer.command("token", {{"token", "test-token"}});
+        h.time.advance(5000);
+        if (signsOut) {
+            QTRY_COMPARE_WITH_TIMEOUT(h.session.logouts, 1, 5000);
+            QTest::qWait(100);
+            QCOMPARE(int(h.peer.command("connections").size()), attemptsBefore);
+            QCOMPARE(h.session.logouts, 1);
+            QVERIFY(!h.log.contains("reconnect"));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(h.log.contains("reconnect"), 10000);
+        QVERIFY(socket->isConnected());
+        QCOMPARE(h.session.logouts, 0);
+        QCOMPARE(restored.count(), 1);
+    }
+
+    void refusalsKeepAskingWithGrowingDelays() {
+        Harness h;
+        int checks = 0;
+        h.service->setSessionCheck([&]() -> QCoro::Task<std::optional<int>> {
+            ++checks;
+            co_return std::optional<int>(200);
+        });
+        QVERIFY(h.init());
+        h.peer.command("token", {{"token", "other"}});
+        h.peer.command("disconnect");
+        QTRY_COMPARE_WITH_TIMEOUT(checks, 1, 5000);
+        for (int attempt = 2; attempt <= 4; ++attempt) {
+            h.time.advance(5000);
+            QTRY_COMPARE_WITH_TIMEOUT(checks, attempt, 5000);
+        }
+        // Never more than one attempt per backoff delay, never a storm.
+        QCOMPARE(int(h.peer.command("connections").size()), 1 + 3);
+        QCOMPARE(h.session.logouts, 0);
+    }
+
+    void destroyEndsAStartThatWaitsForItsFirstConnection() {
+        Harness h;
+        h.service->setSessionCheck([]() -> QCoro::Task<std::optional<int>> { co_return 200; });
+        QVERIFY(h.started);
+        h.peer.command("token", {{"token", "other"}});  // refused until further notice
+        auto starting = probe(h.service->init(QStringLiteral("test-token")));
+        QTRY_VERIFY_WITH_TIMEOUT(h.peer.command("connections").size() >= 1, 5000);
+        QVERIFY(!starting->done);
+        auto destroyed = probe(h.service->destroy());
+        QTRY_VERIFY_WITH_TIMEOUT(starting->done, 5000);
+        QVERIFY(starting->error);
+        QVERIFY(destroyed->done);
+    }
+
     void destroyClosesTheSocketAndFailsWaitingRequests() {
         Harness h;
         QVERIFY(h.init());

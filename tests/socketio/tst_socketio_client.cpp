@@ -1,4 +1,6 @@
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "core/infrastructure/socketio/SocketIoClient.h"
@@ -162,6 +164,92 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(count(peer, "connections"), 1);
         QVERIFY(!client->isConnected());
+    }
+
+    void refusedOrEndedLinksReturnWhenTheOwnerAsks_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("server disconnect") << "disconnect";
+        QTest::newRow("refusal") << "refuse";
+    }
+    void refusedOrEndedLinksReturnWhenTheOwnerAsks() {
+        QFETCH(QString, how);
+        ChatServerPeer peer;
+        QVERIFY(peer.start());
+        auto client = makeClient(peer, m_time, peer.token());
+        QVERIFY(connectTo(*client));
+        QSignalSpy refused(client.get(), &SocketIoClient::connectError);
+        QSignalSpy reconnected(client.get(), &SocketIoClient::reconnected);
+        if (how == "refuse") {
+            // The server now refuses our token: a lost link returns to a refusal.
+            peer.command("token", {{"token", "changed"}});
+            peer.command("drop");
+            m_time.advance(5000);
+            QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 5000);
+            QCOMPARE(refused.first().first().toString(), QStringLiteral("unauthorized"));
+            peer.command("token", {{"token", peer.token().toStdString()}});
+        } else {
+            peer.command("disconnect");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!client->isActive(), 5000);
+
+        client->reconnectLater();
+        QVERIFY(client->isActive());
+        client->reconnectLater();  // nothing more while active
+        m_time.advance(5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 10000);
+        QVERIFY(client->isConnected());
+        QCOMPARE(peer.command("clients").get<int>(), 1);
+    }
+
+    void aServerThatNeverAnswersTheUpgradeCountsAsAFailedAttempt() {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket*> accepted;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* socket = silent.nextPendingConnection()) accepted << socket;
+        });
+        SocketIoOptions options;
+        options.url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        options.time = &m_time;
+        options.connectTimeoutMs = 20000;
+        SocketIoClient client(options);
+        QSignalSpy failed(&client, &SocketIoClient::connectError);
+        client.connectToServer();
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.size(), 1, 5000);
+        m_time.advance(19999);
+        QCOMPARE(failed.count(), 0);
+        m_time.advance(1);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("connect timeout"));
+        QVERIFY(client.isActive());
+        // The next attempt follows the backoff, and it too is bounded.
+        m_time.advance(5000);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.size(), 2, 5000);
+        m_time.advance(20000);
+        QCOMPARE(failed.count(), 2);
+        client.close();
+    }
+
+    void anOversizedMessageIsRefusedAndTheLinkReturns() {
+        ChatServerPeer peer;
+        QVERIFY(peer.start());
+        SocketIoOptions options;
+        options.url = peer.url();
+        options.extraHeaders = {{"authorization", peer.token()}};
+        options.time = &m_time;
+        options.maxMessageBytes = 4096;
+        SocketIoClient client(options);
+        QVERIFY(connectTo(client));
+        int calls = 0;
+        client.on("big", [&](const Json&) { ++calls; });
+        QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
+        QSignalSpy reconnected(&client, &SocketIoClient::reconnected);
+        peer.emitEvent("big", Json{{"text", std::string(10000, 'x')}});
+        QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 5000);
+        QCOMPARE(disconnected.first().first().toString(), QStringLiteral("transport close (1009)"));
+        QCOMPARE(calls, 0);
+        m_time.advance(5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 10000);
     }
 
     void lostLinkFailsPendingAndReconnectsWithNewSid() {

@@ -172,6 +172,22 @@ QString LocaleKeys::communicationSaid() {
     return text(QStringLiteral("communication_said"));
 }
 
+QString LocaleKeys::connectionLost() {
+    return text(QStringLiteral("connection_lost"));
+}
+
+QString LocaleKeys::connectionLostRetrying() {
+    return text(QStringLiteral("connection_lost_retrying"));
+}
+
+QString LocaleKeys::connectionRestored() {
+    return text(QStringLiteral("connection_restored"));
+}
+
+QString LocaleKeys::connectionRestoredSynced() {
+    return text(QStringLiteral("connection_restored_synced"));
+}
+
 QString LocaleKeys::contact() {
     return text(QStringLiteral("contact"));
 }
@@ -276,8 +292,16 @@ QString LocaleKeys::error() {
     return text(QStringLiteral("error"));
 }
 
+QString LocaleKeys::errorCertificate() {
+    return text(QStringLiteral("error_certificate"));
+}
+
 QString LocaleKeys::errorLoginPass() {
     return text(QStringLiteral("error_login_pass"));
+}
+
+QString LocaleKeys::errorNoAnswer() {
+    return text(QStringLiteral("error_no_answer"));
 }
 
 QString LocaleKeys::file() {
@@ -420,6 +444,14 @@ QString LocaleKeys::noChats() {
     return text(QStringLiteral("no_chats"));
 }
 
+QString LocaleKeys::noConnection() {
+    return text(QStringLiteral("no_connection"));
+}
+
+QString LocaleKeys::noConnectionRetrying() {
+    return text(QStringLiteral("no_connection_retrying"));
+}
+
 QString LocaleKeys::noData() {
     return text(QStringLiteral("no_data"));
 }
@@ -510,6 +542,10 @@ QString LocaleKeys::rate4() {
 
 QString LocaleKeys::rate5() {
     return text(QStringLiteral("rate_5"));
+}
+
+QString LocaleKeys::retry() {
+    return text(QStringLiteral("retry"));
 }
 
 QString LocaleKeys::robot() {

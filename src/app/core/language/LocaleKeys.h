@@ -54,6 +54,10 @@ class PARLORA_APP_EXPORT LocaleKeys : public QObject {
     Q_PROPERTY(QString communicationAll READ communicationAll NOTIFY localeChanged)
     Q_PROPERTY(QString communicationNew READ communicationNew NOTIFY localeChanged)
     Q_PROPERTY(QString communicationSaid READ communicationSaid NOTIFY localeChanged)
+    Q_PROPERTY(QString connectionLost READ connectionLost NOTIFY localeChanged)
+    Q_PROPERTY(QString connectionLostRetrying READ connectionLostRetrying NOTIFY localeChanged)
+    Q_PROPERTY(QString connectionRestored READ connectionRestored NOTIFY localeChanged)
+    Q_PROPERTY(QString connectionRestoredSynced READ connectionRestoredSynced NOTIFY localeChanged)
     Q_PROPERTY(QString contact READ contact NOTIFY localeChanged)
     Q_PROPERTY(QString crmModalClose READ crmModalClose NOTIFY localeChanged)
     Q_PROPERTY(QString crmModalComment READ crmModalComment NOTIFY localeChanged)
@@ -80,7 +84,9 @@ class PARLORA_APP_EXPORT LocaleKeys : public QObject {
     Q_PROPERTY(QString editMessage READ editMessage NOTIFY localeChanged)
     Q_PROPERTY(QString email READ email NOTIFY localeChanged)
     Q_PROPERTY(QString error READ error NOTIFY localeChanged)
+    Q_PROPERTY(QString errorCertificate READ errorCertificate NOTIFY localeChanged)
     Q_PROPERTY(QString errorLoginPass READ errorLoginPass NOTIFY localeChanged)
+    Q_PROPERTY(QString errorNoAnswer READ errorNoAnswer NOTIFY localeChanged)
     Q_PROPERTY(QString file READ file NOTIFY localeChanged)
     Q_PROPERTY(QString hasJoinedToChat READ hasJoinedToChat NOTIFY localeChanged)
     Q_PROPERTY(QString hourChild READ hourChild NOTIFY localeChanged)
@@ -116,6 +122,8 @@ class PARLORA_APP_EXPORT LocaleKeys : public QObject {
     Q_PROPERTY(QString no READ no NOTIFY localeChanged)
     Q_PROPERTY(QString noAnswerRequired READ noAnswerRequired NOTIFY localeChanged)
     Q_PROPERTY(QString noChats READ noChats NOTIFY localeChanged)
+    Q_PROPERTY(QString noConnection READ noConnection NOTIFY localeChanged)
+    Q_PROPERTY(QString noConnectionRetrying READ noConnectionRetrying NOTIFY localeChanged)
     Q_PROPERTY(QString noData READ noData NOTIFY localeChanged)
     Q_PROPERTY(QString notTalked READ notTalked NOTIFY localeChanged)
     Q_PROPERTY(QString nowOnline READ nowOnline NOTIFY localeChanged)
@@ -139,6 +147,7 @@ class PARLORA_APP_EXPORT LocaleKeys : public QObject {
     Q_PROPERTY(QString rate3 READ rate3 NOTIFY localeChanged)
     Q_PROPERTY(QString rate4 READ rate4 NOTIFY localeChanged)
     Q_PROPERTY(QString rate5 READ rate5 NOTIFY localeChanged)
+    Q_PROPERTY(QString retry READ retry NOTIFY localeChanged)
     Q_PROPERTY(QString robot READ robot NOTIFY localeChanged)
     Q_PROPERTY(QString search READ search NOTIFY localeChanged)
     Q_PROPERTY(QString searchHint READ searchHint NOTIFY localeChanged)
@@ -223,6 +232,10 @@ public:
     static QString communicationAll();
     static QString communicationNew();
     static QString communicationSaid();
+    static QString connectionLost();
+    static QString connectionLostRetrying();
+    static QString connectionRestored();
+    static QString connectionRestoredSynced();
     static QString contact();
     static QString crmModalClose();
     static QString crmModalComment();
@@ -249,7 +262,9 @@ public:
     static QString editMessage();
     static QString email();
     static QString error();
+    static QString errorCertificate();
     static QString errorLoginPass();
+    static QString errorNoAnswer();
     static QString file();
     static QString hasJoinedToChat();
     static QString hourChild();
@@ -285,6 +300,8 @@ public:
     static QString no();
     static QString noAnswerRequired();
     static QString noChats();
+    static QString noConnection();
+    static QString noConnectionRetrying();
     static QString noData();
     static QString notTalked();
     static QString nowOnline();
@@ -308,6 +325,7 @@ public:
     static QString rate3();
     static QString rate4();
     static QString rate5();
+    static QString retry();
     static QString robot();
     static QString search();
     static QString searchHint();

@@ -5,6 +5,8 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <algorithm>
+
 #include "core/crash/CrashGuard.h"
 #include "core/infrastructure/socketio/SocketIoPacket.h"
 #include "core/time/TimeSource.h"
@@ -62,9 +64,15 @@ SocketIoClient::SocketIoClient(SocketIoOptions options, QObject* parent)
     , m_backoff(m_options.reconnectionDelayMs, m_options.reconnectionDelayMaxMs,
                 m_options.randomizationFactor)
     , m_watchdog(m_time.createTimer(this))
-    , m_reconnectTimer(m_time.createTimer(this)) {
+    , m_reconnectTimer(m_time.createTimer(this))
+    , m_connectTimer(m_time.createTimer(this)) {
     m_watchdog->setSingleShot(true);
     m_reconnectTimer->setSingleShot(true);
+    m_connectTimer->setSingleShot(true);
+    // A server that accepts the connection but never completes the handshake must not hold
+    // the client for good: the attempt fails and the next one follows the backoff.
+    connect(m_connectTimer.get(), &AbstractTimer::timeout, this,
+            [this] { onLinkLost(QStringLiteral("connect timeout")); });
     connect(m_watchdog.get(), &AbstractTimer::timeout, this,
             [this] { onLinkLost(QStringLiteral("ping timeout")); });
     connect(m_reconnectTimer.get(), &AbstractTimer::timeout, this, [this] {
@@ -86,6 +94,13 @@ void SocketIoClient::connectToServer() {
     m_active = true;
     m_backoff.reset();
     openTransport();
+}
+
+void SocketIoClient::reconnectLater() {
+    if (m_active)
+        return;
+    m_active = true;
+    scheduleReconnect();
 }
 
 void SocketIoClient::close() {
@@ -128,9 +143,14 @@ void SocketIoClient::openTransport() {
     dropTransport();
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     m_socket = socket;
+    socket->setMaxAllowedIncomingMessageSize(
+        quint64(std::max<qint64>(m_options.maxMessageBytes, 1)));
+    m_connectTimer->start(m_options.connectTimeoutMs);
     connect(socket, &QWebSocket::textMessageReceived, this, &SocketIoClient::onFrame);
-    connect(socket, &QWebSocket::disconnected, this,
-            [this] { onLinkLost(QStringLiteral("transport close")); });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+        // The close code tells a refused oversized message (1009) from an ordinary close.
+        onLinkLost(QStringLiteral("transport close (%1)").arg(int(socket->closeCode())));
+    });
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             [this, socket](auto) {
                 onLinkLost(QStringLiteral("transport error: ") + socket->errorString());
@@ -184,10 +204,13 @@ void SocketIoClient::onOpenPacket(const QString& payload) {
 }
 
 void SocketIoClient::onPacket(const SocketIoPacket& packet) {
-    if (packet.nsp != m_namespace)
+    if (packet.nsp != m_namespace) {
+        qCWarning(lcSocketIo) << "packet dropped: namespace (not ours)";
         return;
+    }
     switch (packet.type) {
         case SocketIoPacket::Type::Connect: {
+            m_connectTimer->stop();
             m_connected = true;
             m_sid = textMember(packet, "sid").value_or(QString());
             const bool again = m_everConnected;
@@ -214,8 +237,10 @@ void SocketIoClient::onPacket(const SocketIoPacket& packet) {
         }
         case SocketIoPacket::Type::Ack: {
             const auto it = packet.id ? m_pendingAcks.find(*packet.id) : m_pendingAcks.end();
-            if (it == m_pendingAcks.end())
+            if (it == m_pendingAcks.end()) {
+                qCWarning(lcSocketIo) << "acknowledgement dropped: id (no request waits for it)";
                 return;
+            }
             auto ack = it->second;
             m_pendingAcks.erase(it);
             ack->result = SocketIoArgs(packet.data, 0);
@@ -227,8 +252,11 @@ void SocketIoClient::onPacket(const SocketIoPacket& packet) {
             const SocketIoArgs all(packet.data, 0);
             const QString name = textOf(all.front().text());
             const auto handler = m_handlers.constFind(name);
-            if (handler == m_handlers.constEnd())
+            if (handler == m_handlers.constEnd()) {
+                // Names come from the server; a name that is not ours is cut short in the log.
+                qCDebug(lcSocketIo).noquote() << "event without a handler:" << name.left(64);
                 return;
+            }
             const SocketIoArgs args(packet.data, 1);
             // A copy: the handler may replace or remove itself.
             const EventHandler call = *handler;
@@ -245,6 +273,7 @@ void SocketIoClient::onLinkLost(const QString& reason) {
     m_connected = false;
     m_sid.clear();
     m_watchdog->stop();
+    m_connectTimer->stop();
     dropTransport();
     QPointer self(this);
     failPendingAcks(SocketIoError::Kind::LinkLost, "socket link lost");
@@ -268,6 +297,7 @@ void SocketIoClient::stop(const QString& reason, bool emitDisconnected) {
     m_sid.clear();
     m_watchdog->stop();
     m_reconnectTimer->stop();
+    m_connectTimer->stop();
     dropTransport();
     QPointer self(this);
     failPendingAcks(SocketIoError::Kind::Closed, "socket closed");

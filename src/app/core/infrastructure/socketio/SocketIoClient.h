@@ -29,9 +29,10 @@ struct SocketIoPacket;
 // A Socket.IO 5 client over Engine.IO 4, websocket transport only.
 //
 // Nothing happens until connectToServer(). A link that is lost (the transport closes or fails,
-// or the server's pings stop for longer than pingInterval + pingTimeout) is reopened after an
-// exponential delay with jitter, each return announced by reconnected(); a refused connect and
-// a disconnect by the server end the client's work instead. Requests that wait for their
+// the connect does not complete within connectTimeoutMs, or the server's pings stop for longer
+// than pingInterval + pingTimeout) is reopened after an exponential delay with jitter, each
+// return announced by reconnected(); a refused connect and a disconnect by the server end the
+// client's work instead, until the owner calls reconnectLater(). Requests that wait for their
 // acknowledgement fail at once when the link goes down. Events and acknowledgements are handled
 // on the owning thread in the order they arrive.
 class PARLORA_APP_EXPORT SocketIoClient final : public QObject {
@@ -50,7 +51,15 @@ public:
     // Disconnects from our side; nothing reconnects afterwards.
     void close();
 
+    // After a refusal or a server-side disconnect: opens the connection again once the next
+    // backoff delay has passed (the delays keep growing until a connection succeeds). Does
+    // nothing while the client is active.
+    void reconnectLater();
+
     bool isConnected() const { return m_connected; }
+    // Connected, opening, or waiting to reconnect; false after close(), a refusal or a
+    // disconnect by the server.
+    bool isActive() const { return m_active; }
     // The server's id of the current connection; empty while disconnected.
     QString sid() const { return m_sid; }
 
@@ -107,6 +116,7 @@ private:
     QPointer<QWebSocket> m_socket;
     std::unique_ptr<AbstractTimer> m_watchdog;
     std::unique_ptr<AbstractTimer> m_reconnectTimer;
+    std::unique_ptr<AbstractTimer> m_connectTimer;
     QHash<QString, EventHandler> m_handlers;
     std::map<qint64, std::shared_ptr<PendingAck>> m_pendingAcks;
     qint64 m_nextAckId = 0;

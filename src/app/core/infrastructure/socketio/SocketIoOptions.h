@@ -17,6 +17,11 @@ struct SocketIoOptions {
     int reconnectionDelayMs = 1000;
     int reconnectionDelayMaxMs = 5000;
     double randomizationFactor = 0.5;
+    // From opening the transport to the server's connect packet; past it the attempt counts as
+    // failed and the next one follows the backoff.
+    int connectTimeoutMs = 20000;
+    // A websocket message above this is refused: the link is closed and opened again.
+    qint64 maxMessageBytes = 64ll * 1024 * 1024;
     // Clock of the ping watchdog and the reconnection delays; the system clock when null.
     TimeSource* time = nullptr;
 };

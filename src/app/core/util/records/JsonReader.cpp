@@ -129,6 +129,13 @@ qint64 asTruncatedInt(const FieldInput& in) {
     in.failKind(QStringLiteral("a number"));
 }
 
+qint64 asCount(const FieldInput& in) {
+    const qint64 count = asTruncatedInt(in);
+    if (count < 0 || count > kMaxCount)
+        in.fail(QStringLiteral("a count from 0 to %1").arg(kMaxCount));
+    return count;
+}
+
 qint64 asInteger(const FieldInput& in) {
     const JsonNode& value = in.value();
     if (!value.isInteger())

@@ -92,6 +92,10 @@ namespace readers {
 // Conversions of a present, non-null value. Each fails with RecordError on another kind.
 PARLORA_APP_EXPORT qint64 asTruncatedInt(const FieldInput& in);  // any number, fraction cut
 PARLORA_APP_EXPORT qint64 asInteger(const FieldInput& in);       // an integral number only
+// A count of things (messages, unread messages): a number from 0 to kMaxCount, fraction cut.
+// Anything beyond is unreadable rather than a sum that overflows further on.
+inline constexpr qint64 kMaxCount = 1'000'000'000;
+PARLORA_APP_EXPORT qint64 asCount(const FieldInput& in);
 PARLORA_APP_EXPORT QString asText(const FieldInput& in);
 PARLORA_APP_EXPORT bool asBool(const FieldInput& in);
 PARLORA_APP_EXPORT QStringList asTextList(const FieldInput& in);

@@ -72,8 +72,8 @@ public:
             field("userToNotification", &Data::userToNotification, userToNotificationFromJson),
             field("noAnswerRequired", &Data::noAnswerRequired, orDefault<asBool, false>),
             field("lastMessage", &Data::lastMessage, optional<asRecord<LastMessage>>),
-            field("unreadCount", &Data::unreadCount, orDefault<asTruncatedInt, qint64(0)>),
-            field("messagesCount", &Data::messagesCount, orDefault<asTruncatedInt, qint64(0)>),
+            field("unreadCount", &Data::unreadCount, orDefault<asCount, qint64(0)>),
+            field("messagesCount", &Data::messagesCount, orDefault<asCount, qint64(0)>),
             field("visitorBlocked", &Data::visitorBlocked, orDefault<asBool, false>),
             field("externalData", &Data::externalData, optional<asObject>),
         };

@@ -18,6 +18,7 @@
 #include "core/util/records/RecordError.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/app/models/AppData.h"
+#include "domains/auth/resources/AuthApiProvider.h"
 #include "domains/chat/events/ChatReconnectEvent.h"
 
 Q_LOGGING_CATEGORY(lcChatServer, "parlora.chatserver")
@@ -127,20 +128,28 @@ QCoro::Task<> ChatServerService::_connect(QString token) {
     options.time = &time();
     m_socket = std::make_unique<SocketIoClient>(options);
     SocketIoClient* socket = m_socket.get();
-    connect(socket, &SocketIoClient::connectError, this, [](const QString& message) {
+    connect(socket, &SocketIoClient::connectError, this, [this](const QString& message) {
         qCWarning(lcChatServer).noquote() << "connection error:" << message;
+        onLinkDown();
     });
     connect(socket, &SocketIoClient::connected, this, &ChatServerService::onConnect);
-    connect(socket, &SocketIoClient::disconnected, this,
-            [] { qCInfo(lcChatServer) << "disconnected"; });
+    connect(socket, &SocketIoClient::disconnected, this, [this](const QString& reason) {
+        qCInfo(lcChatServer).noquote() << "disconnected:" << reason;
+        onLinkDown();
+    });
     socket->connectToServer();
-    if (!m_firstConnectReported)
-        co_await qCoro(socket, &SocketIoClient::connected);
+    if (m_firstConnectReported)
+        co_return;
+    QPointer self(this);
+    co_await qCoro(this, &ChatServerService::connectWaitEnded);
+    if (!self || self->m_closed)
+        throw SocketIoError(SocketIoError::Kind::Closed, "closed before the first connection");
 }
 
 void ChatServerService::onConnect() {
     qCInfo(lcChatServer) << "connected";
     m_firstConnectReported = true;
+    emit connectionRestored();
     if (!m_isFirstConnection) {
         // The server forgot this connection's rooms with its old id: join the open
         // conversations' channels again before they ask for what they missed, so that nothing
@@ -159,7 +168,58 @@ void ChatServerService::onConnect() {
             startUnawaited(loadVisitors(true), "visitors");
         }
     }
+    const bool first = m_isFirstConnection;
     m_isFirstConnection = false;
+    if (first)
+        emit connectWaitEnded();
+}
+
+void ChatServerService::onLinkDown() {
+    emit connectionLost();
+    // The socket gives up by itself only after a refusal or a disconnect by the server.
+    if (m_socket && !m_socket->isActive() && !m_closed)
+        startUnawaited(checkSessionThenReconnect(), "session check");
+}
+
+namespace {
+
+QCoro::Task<std::optional<int>> askRestApi() {
+    AuthApiProvider provider;
+    auto asked = provider.getMe();
+    const std::optional<HttpAnswer> answer = co_await asked;
+    co_return answer ? std::optional<int>(answer->status) : std::nullopt;
+}
+
+}  // namespace
+
+QCoro::Task<> ChatServerService::checkSessionThenReconnect() {
+    if (m_checkingSession)
+        co_return;
+    m_checkingSession = true;
+    QPointer self(this);
+    std::optional<int> status;
+    try {
+        auto check = m_sessionCheck ? m_sessionCheck() : askRestApi();
+        status = co_await check;
+    } catch (const std::exception& error) {
+        qCWarning(lcChatServer) << "session check failed:" << error.what();
+    }
+    if (!self)
+        co_return;
+    m_checkingSession = false;
+    if (m_closed || !m_socket)
+        co_return;
+    if (status == 401) {
+        // The REST client's own 401 reaction has started the sign-out already; this joins it.
+        qCInfo(lcChatServer) << "the session has ended: signing out";
+        session().logout();
+        co_return;
+    }
+    qCInfo(lcChatServer).noquote()
+        << "the session holds (" +
+               (status ? QString::number(*status) : QStringLiteral("no answer")) +
+               "): reconnecting";
+    m_socket->reconnectLater();
 }
 
 void ChatServerService::releaseMemorySoon() {
@@ -609,6 +669,9 @@ QCoro::Task<> ChatServerService::updateUser(QString userKey, Json fields) {
 }
 
 QCoro::Task<> ChatServerService::destroy() {
+    m_closed = true;
+    // A start still waiting for its first connection gives up.
+    emit connectWaitEnded();
     co_await DbService::destroy();
     m_messageCreatedCallbacks.clear();
     m_messageUpdatedCallbacks.clear();

@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/infrastructure/firebase/service/DbService.h"
 #include "core/infrastructure/socketio/SocketIoArgs.h"
@@ -19,6 +21,9 @@ class PARLORA_APP_EXPORT ChatServerService final : public DbService {
     Q_OBJECT
 
 public:
+    // The HTTP status of GET /auth/me, or nothing when no answer came.
+    using SessionCheck = std::function<QCoro::Task<std::optional<int>>()>;
+
     ChatServerService(AppSession& session, TimeSource& time, QObject* parent = nullptr);
     ~ChatServerService() override;
 
@@ -49,6 +54,12 @@ public:
 
     // The socket, while one is open; for tests.
     SocketIoClient* socket() const { return m_socket.get(); }
+    // Tests replace the session check; the default asks the REST API.
+    void setSessionCheck(SessionCheck check) { m_sessionCheck = std::move(check); }
+
+signals:
+    // The wait of init() for the first connection is over: connected, or closed meanwhile.
+    void connectWaitEnded();
 
 private:
     // Emits "operator/<name>" and resumes with the acknowledgement's arguments, the answer
@@ -60,6 +71,8 @@ private:
     QCoro::Task<> requestJoin(QString chatKey);
     QCoro::Task<> _connect(QString token);
     void onConnect();
+    void onLinkDown();
+    QCoro::Task<> checkSessionThenReconnect();
     QCoro::Task<> _load();
     QCoro::Task<> loadUsers(bool reload);
     QCoro::Task<> loadUserKeys();
@@ -98,5 +111,8 @@ private:
     QHash<QString, MessageCallback> m_messageCreatedCallbacks;
     QHash<QString, MessageCallback> m_messageUpdatedCallbacks;
     bool m_messageListenersAttached = false;
+    SessionCheck m_sessionCheck;
+    bool m_checkingSession = false;
+    bool m_closed = false;
     bool m_memoryReleaseQueued = false;
 };

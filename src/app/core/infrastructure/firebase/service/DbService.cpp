@@ -1,5 +1,8 @@
 #include "core/infrastructure/firebase/service/DbService.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -615,9 +618,28 @@ void DbService::_checkReAuth(const fire::User& user) {
 }
 
 void DbService::setUnread(const QString& chatKey, qint64 count) {
-    m_unreadSum += count - m_unreadCounts.insert(chatKey, count);
+    const qint64 previous = m_unreadCounts.insert(chatKey, count);
+    addToUnreadSum(count, previous);
 }
 
 void DbService::removeUnread(const QString& chatKey) {
-    m_unreadSum -= m_unreadCounts.remove(chatKey);
+    addToUnreadSum(0, m_unreadCounts.remove(chatKey));
+}
+
+void DbService::addToUnreadSum(qint64 added, qint64 removed) {
+    // Counts are read within bounds, so this never trips; if it ever did, the sum is counted
+    // afresh rather than left to wrap into a negative number.
+    qint64 sum = 0;
+    if (__builtin_sub_overflow(added, removed, &sum) ||
+        __builtin_add_overflow(m_unreadSum, sum, &sum) || sum < 0) {
+        qCWarning(lcStore) << "unread sum out of range: counted afresh";
+        sum = 0;
+        for (const qint64 value : m_unreadCounts.toHash()) {
+            if (__builtin_add_overflow(sum, std::max<qint64>(value, 0), &sum)) {
+                sum = std::numeric_limits<qint64>::max();
+                break;
+            }
+        }
+    }
+    m_unreadSum = sum;
 }

@@ -153,6 +153,13 @@ public:
     virtual QCoro::Task<> updateUser(QString userKey, Json fields);
     virtual QCoro::Task<> removeListeners();
 
+signals:
+    // The backend's live link went down, or an attempt to open it failed; repeated while it
+    // stays down. Backends without a link of their own never emit it.
+    void connectionLost();
+    // The live link is up again after connectionLost().
+    void connectionRestored();
+
 protected:
     AppSession& session() const { return m_session; }
     EventBus& eventBus() const;
@@ -206,6 +213,7 @@ private:
     void _checkReAuth(const fire::User& user);
     void setUnread(const QString& chatKey, qint64 count);
     void removeUnread(const QString& chatKey);
+    void addToUnreadSum(qint64 added, qint64 removed);
 
     AppSession& m_session;
     TimeSource& m_time;
