@@ -127,6 +127,67 @@ private slots:
         QVERIFY(result->value->timedOut);
     }
 
+    // Every byte restarts the idle time-out, but not the deadline of the whole answer.
+    void anAnswerThatDripsEndsAtTheDeadline() {
+        VirtualTime time;
+        HttpClientOptions options;
+        options.time = &time;
+        ApiProvider api(m_server->baseUrl(), options);
+        m_server->setTimeSource(&time);
+        ScriptedAnswer drip = ScriptedAnswer::json(200, {{"text", std::string(200, 'x')}});
+        drip.dripEveryMs = 1000;
+        m_server->on("GET", "/api/drip", drip);
+
+        auto result = sendOn(api, get(QStringLiteral("/drip")));
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        QCoreApplication::processEvents();
+        for (int second = 1; second < 60; ++second) {
+            time.advance(1000);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!result->done);
+        time.advance(1000);
+        QTRY_VERIFY(result->done);
+        QVERIFY(!result->value->answer);
+        QVERIFY(result->value->timedOut);
+    }
+
+    void anOversizedBodyIsRefusedAndTheStatusKept_data() {
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("length declared") << true;
+        QTest::newRow("seen while arriving") << false;
+    }
+    void anOversizedBodyIsRefusedAndTheStatusKept() {
+        QFETCH(bool, declared);
+        HttpClientOptions options;
+        options.maxBodyBytes = 4096;
+        ApiProvider api(m_server->baseUrl(), options);
+        ScriptedAnswer big = ScriptedAnswer::json(200, {{"text", std::string(50000, 'x')}});
+        if (!declared) {
+            // Chunked, so the size is known only as the bytes come.
+            const QByteArray body = big.body;
+            big.body = QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+            big.headers.append({"Transfer-Encoding", "chunked"});
+        }
+        m_server->on("GET", "/api/big", big);
+        auto result = sendOn(api, get(QStringLiteral("/big")));
+        QTRY_VERIFY(result->done);
+        QVERIFY(result->value->answer);
+        QCOMPARE(result->value->answer->status, 200);
+        QVERIFY(result->value->answer->bodyRefused);
+        QVERIFY(result->value->answer->body.is_null());
+    }
+
+    void aBodyNestedPastTheCapStaysText() {
+        ApiProvider api(m_server->baseUrl());
+        ScriptedAnswer deep = ScriptedAnswer::json(200, {});
+        deep.body = QByteArray(5000, '[') + QByteArray(5000, ']');
+        m_server->on("GET", "/api/deep", deep);
+        auto result = sendOn(api, get(QStringLiteral("/deep")));
+        QTRY_VERIFY(result->done);
+        QVERIFY(result->value->answer->body.is_string());
+    }
+
     void delayedAnswerWithinTheTimeOutArrives() {
         VirtualTime time;
         HttpClientOptions options;
@@ -174,6 +235,7 @@ private slots:
         QTRY_VERIFY(result->done);
         QVERIFY(!result->value->answer);
         QCOMPARE(result->value->error, QNetworkReply::SslHandshakeFailedError);
+        QVERIFY(result->value->certificateRejected());
         QCOMPARE(tls.requests().size(), 1);
     }
 

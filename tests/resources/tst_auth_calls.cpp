@@ -86,11 +86,12 @@ private slots:
         QVERIFY(!all.contains(QStringLiteral("Bearer"), Qt::CaseInsensitive));
     }
 
-    // The operator's data counts whenever it names an operator with a key, whatever the status.
+    // The status first: only a 200 naming an operator with a key that reads completely counts;
+    // every other answer, an unreadable one included, is an Error the caller can act on.
     void getMe_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("outcome");  // "fails" when the call itself fails
+        QTest::addColumn<QString>("outcome");
 
         json withoutKey = kUser;
         withoutKey["key"] = nullptr;
@@ -99,14 +100,25 @@ private slots:
         const auto text = [](const json& body) {
             return QByteArray::fromStdString(body.dump());
         };
+        json longToken = operatorData(kUser);
+        longToken["token"] = std::string(AuthRepository::kMaxTokenLength + 1, 't');
+        json emptyToken = operatorData(kUser);
+        emptyToken["token"] = "";
         QTest::newRow("200 complete") << 200 << text(operatorData(kUser)) << "Status.Success";
-        QTest::newRow("403 complete") << 403 << text(operatorData(kUser)) << "Status.Success";
+        QTest::newRow("403 complete") << 403 << text(operatorData(kUser)) << "Status.Error";
+        QTest::newRow("502 complete") << 502 << text(operatorData(kUser)) << "Status.Error";
         QTest::newRow("200 key null") << 200 << text(operatorData(withoutKey)) << "Status.Error";
         QTest::newRow("500 without user") << 500 << text({{"message", "down"}}) << "Status.Error";
+        QTest::newRow("500 page") << 500 << QByteArray("<html>down</html>") << "Status.Error";
         QTest::newRow("200 user null") << 200 << text({{"user", nullptr}}) << "Status.Error";
-        QTest::newRow("200 text") << 200 << QByteArray("<html>") << "fails";
-        QTest::newRow("200 user not an object") << 200 << text({{"user", "op1"}}) << "fails";
-        QTest::newRow("200 operator rejected") << 200 << text(withoutToken) << "fails";
+        QTest::newRow("200 text") << 200 << QByteArray("<html>") << "Status.Error";
+        QTest::newRow("200 array") << 200 << text(json::array({1, 2})) << "Status.Error";
+        QTest::newRow("200 user not an object") << 200 << text({{"user", "op1"}}) << "Status.Error";
+        QTest::newRow("200 operator rejected") << 200 << text(withoutToken) << "Status.Error";
+        QTest::newRow("200 token too long") << 200 << text(longToken) << "Status.Error";
+        QTest::newRow("200 token empty") << 200 << text(emptyToken) << "Status.Error";
+        QTest::newRow("200 nested past the depth cap")
+            << 200 << QByteArray(2000, '[') + QByteArray(2000, ']') << "Status.Error";
     }
     void getMe() {
         QFETCH(int, status);
@@ -119,10 +131,6 @@ private slots:
         m_server->on("GET", "/api/auth/me", answer);
         auto result = runTask(AuthRepository(m_api.get()).getMe());
         QVERIFY(result->done);
-        if (outcome == QLatin1String("fails")) {
-            QVERIFY_THROWS_EXCEPTION(RecordError, std::rethrow_exception(result->error));
-            return;
-        }
         QVERIFY2(!result->error, qPrintable(result->errorText()));
         QCOMPARE(toString(result->value->status), outcome);
         if (result->value->isSuccess()) {
@@ -158,8 +166,16 @@ private slots:
             << "[Service(id: 1, name: S, logoPath: l, cabinetLogoPath: c), "
                "Service(id: 2, name: T, logoPath: , cabinetLogoPath: )]";
         QTest::newRow("no services") << QByteArray("{\"services\":[]}") << "[]";
-        QTest::newRow("neither") << QByteArray("{}") << "fails";
-        QTest::newRow("token not a text") << QByteArray("{\"token\":5}") << "fails";
+        // An answer the sign-in cannot go on with is an Error the form can show.
+        QTest::newRow("neither") << QByteArray("{}") << "error";
+        QTest::newRow("token not a text") << QByteArray("{\"token\":5}") << "error";
+        QTest::newRow("token empty") << QByteArray("{\"token\":\"\"}") << "error";
+        QTest::newRow("token too long")
+            << QByteArray::fromStdString(
+                   json{{"token", std::string(AuthRepository::kMaxTokenLength + 1, 't')}}.dump())
+            << "error";
+        QTest::newRow("services not a list") << QByteArray("{\"services\":{}}") << "error";
+        QTest::newRow("not an object") << QByteArray("[1]") << "error";
     }
     void signInData() {
         QFETCH(QByteArray, body);
@@ -170,11 +186,12 @@ private slots:
         auto result = runTask(
             AuthRepository(m_api.get()).signIn(QStringLiteral("a@b.c"), QStringLiteral("pw")));
         QVERIFY(result->done);
-        if (data == QLatin1String("fails")) {
-            QVERIFY_THROWS_EXCEPTION(RecordError, std::rethrow_exception(result->error));
+        QVERIFY2(!result->error, qPrintable(result->errorText()));
+        if (data == QLatin1String("error")) {
+            QCOMPARE(toString(result->value->status), toString(Status::Error));
+            QCOMPARE(result->value->message, QStringLiteral("OK"));
             return;
         }
-        QVERIFY2(!result->error, qPrintable(result->errorText()));
         QCOMPARE(data_response_detail::textOf(*result->value->data), data);
     }
 

@@ -265,11 +265,20 @@ private slots:
                     };
                     const bool statusText =
                         call.kind == Kind::StatusText || call.kind == Kind::Created;
+                    // The sign-in never fails towards its caller: an unreadable answer, and a
+                    // 422 without field messages, are errors with the status text.
+                    const bool signIn = it.key() == QLatin1String("auth.signIn");
+                    const QString reason =
+                        QString::fromLatin1(ScriptedAnswer::standardReason(status));
                     if (success) {
-                        if (text && call.readsBody)
+                        if (text && call.readsBody && signIn)
+                            row(false, Status::Error, reason, none);
+                        else if (text && call.readsBody)
                             row(true, Status::Error, none, none);
                         else
                             row(false, Status::Success, none, call.successData);
+                    } else if (status == 422 && signIn && text) {
+                        row(false, Status::Error, reason, none);
                     } else if (status == 422 && statusText) {
                         row(false, Status::EntityError, none,
                             text ? QStringLiteral("EntityErrorResponse(errors: null)")

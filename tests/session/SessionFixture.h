@@ -16,10 +16,14 @@ public:
 
     QString token;
     int destroyed = 0;
+    // Thrown by init() when set.
+    std::exception_ptr initFailure;
 
     QCoro::Task<> init(QString token) override {
         this->token = token;
         m_log->append(QStringLiteral("engine:init"));
+        if (initFailure)
+            std::rethrow_exception(initFailure);
         co_return;
     }
     QCoro::Task<> destroy() override {

@@ -28,7 +28,10 @@ class FakeFeedback final : public Feedback {
 public:
     int opened = 0;
     int closed = 0;
-    void dToast(const QString&, const std::optional<QString>&, ToastTypes) override {}
+    QStringList toasts;
+    void dToast(const QString& title, const std::optional<QString>& subtitle, ToastTypes) override {
+        toasts << title + u'|' + subtitle.value_or(QString());
+    }
     void snackBar(const QString&, const QString&) override {}
     void showPopover(const QString&, const QPointF&) override {}
     LoaderHandle screenLoader() override {
@@ -163,7 +166,75 @@ private slots:
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(signIns().size(), 1, 2000);
         QTRY_COMPARE_WITH_TIMEOUT(feedback->closed, 1, 2000);
-        QCOMPARE(text("errorLabel"), QString());  // other failures show nothing
+        QCOMPARE(text("errorLabel"), LocaleKeys::error() + ". " + LocaleKeys::tryLater());
+    }
+
+    // No failure ends silently: each says what happened, the loader closes, and the form takes
+    // the next attempt.
+    void everyFailureShowsAMessageAndTheFormStaysUsable_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("message");
+        const QString error = LocaleKeys::error() + ". " + LocaleKeys::tryLater();
+        QTest::newRow("500 page") << "500 page" << error;
+        QTest::newRow("422 page") << "422 page" << error;
+        QTest::newRow("422 without field messages") << "422 empty" << error;
+        QTest::newRow("200 empty") << "200 empty" << error;
+        QTest::newRow("200 without token or services") << "200 neither" << error;
+        QTest::newRow("200 with no services") << "200 no services" << error;
+        QTest::newRow("refused connection")
+            << "refused" << LocaleKeys::errorNoAnswer() + ". " + LocaleKeys::tryLater();
+        QTest::newRow("self-signed certificate")
+            << "certificate" << LocaleKeys::errorCertificate() + ". " + LocaleKeys::tryLater();
+    }
+    void everyFailureShowsAMessageAndTheFormStaysUsable() {
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        std::unique_ptr<FakeHttpServer> tls;
+        const auto answer = [&](int status, const QByteArray& body, const QByteArray& type) {
+            ScriptedAnswer scripted = ScriptedAnswer::json(status, Json::object());
+            scripted.body = body;
+            scripted.headers = {{"Content-Type", type}};
+            server->on("POST", "/api/auth/login", scripted);
+        };
+        if (how == "500 page")
+            answer(500, "<html>down</html>", "text/html");
+        else if (how == "422 page")
+            answer(422, "<html>no</html>", "text/html");
+        else if (how == "422 empty")
+            answer(422, "{}", "application/json");
+        else if (how == "200 empty")
+            answer(200, "", "application/json");
+        else if (how == "200 neither")
+            answer(200, "{\"unexpected\":1}", "application/json");
+        else if (how == "200 no services")
+            answer(200, "{\"services\":[]}", "application/json");
+        QUrl elsewhere;
+        if (how == "refused") {
+            elsewhere = FakeHttpServer::refusingUrl();
+        } else if (how == "certificate") {
+            static const auto certificate = SelfSignedCertificate::generate();
+            tls = std::make_unique<FakeHttpServer>();
+            QVERIFY(tls->listenTls(certificate));
+            elsewhere = tls->baseUrl();
+        }
+        if (!elsewhere.isEmpty()) {
+            Registry::instance().remove<ApiProvider>({}, true);
+            ApiProvider::registerIn(Registry::instance(), elsewhere);
+        }
+        showLoginPage();
+        type("emailField", "anna@example.com");
+        type("passwordField", "secret");
+        click(item("loginButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(feedback->closed, 1, 10000);
+        QCOMPARE(text("errorLabel"), message);
+        QVERIFY(item("loginButton")->isVisible());
+        QVERIFY(item("loginButton")->isEnabled());
+        QCOMPARE(text("passwordField"), "secret");
+
+        click(item("loginButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(feedback->closed, 2, 10000);
+        QCOMPARE(feedback->opened, 2);
+        QCOMPARE(text("errorLabel"), message);
     }
 
     void severalServicesOfferAChoiceThatIsSentBack() {
@@ -205,15 +276,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(feedback->closed, 2, 2000);
     }
 
-    void aSignInThatThrowsStillClosesTheLoader() {
-        // A 200 answer with neither "token" nor a "services" array fails the reader.
-        server->on("POST", "/api/auth/login", ScriptedAnswer::json(200, Json{{"unexpected", 1}}));
+    void aFailureWhileChoosingTheServiceIsToasted() {
+        server->on("POST", "/api/auth/login",
+                   ScriptedAnswer::json(200, Json{{"services",
+                                                   {{{"id", 11},
+                                                     {"name", "Shop"},
+                                                     {"logo_path", ""},
+                                                     {"cabinet_logo_path", ""}}}}}));
         showLoginPage();
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("LoginController"));
         click(item("loginButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(signIns().size(), 1, 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(feedback->closed, 1, 2000);
-        QCOMPARE(feedback->opened, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(controller()->services()->rowCount(), 1, 2000);
+        server->on("POST", "/api/auth/login", ScriptedAnswer::text(500, "<html>down</html>"));
+        QCoro::waitFor(controller()->login(11));
+        // The chooser has no error line: a toast says it.
+        QCOMPARE(feedback->toasts, QStringList{LocaleKeys::error() + '|' + LocaleKeys::tryLater()});
     }
 
     void afterSignOutTheEmailIsFilledInAndThePasswordEmpty() {

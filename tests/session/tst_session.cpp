@@ -9,15 +9,19 @@
 #include "core/crash/SentryCrashReporter.h"
 #include "core/http/ApiProvider.h"
 #include "core/infrastructure/firebase/client/CloudApp.h"
+#include "core/infrastructure/socketio/SocketIoError.h"
+#include "core/language/LocaleKeys.h"
 #include "core/platform/PluginRegistry.h"
 #include "core/registry/Registry.h"
 #include "domains/app/controllers/AppController.h"
+#include "domains/app/controllers/StartupRetry.h"
 #include "domains/auth/controllers/AuthController.h"
 #include "domains/auth/events/UserAuthEvent.h"
 #include "domains/auth/events/UserLogoutEvent.h"
 #include "support/FakeCredentialStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakePushMessaging.h"
+#include "support/RecordingFeedback.h"
 #include "support/TaskProbe.h"
 #include "support/VirtualTime.h"
 
@@ -45,6 +49,8 @@ class TstSession : public QObject {
     FakeCredentialStore* store = nullptr;
     FakePushMessaging* push = nullptr;
     RecordingCrashReporter* crashes = nullptr;
+    RecordingFeedback* feedback = nullptr;
+    std::exception_ptr nextInitFailure;
     AuthController* auth = nullptr;
     AppController* app = nullptr;
     QStringList log;
@@ -74,6 +80,8 @@ class TstSession : public QObject {
         // Keep-first: a test that registered a reporter of its own keeps it.
         crashes = dynamic_cast<RecordingCrashReporter*>(
             registry.put<CrashReporter>(std::make_unique<RecordingCrashReporter>(), {}, true));
+        feedback = static_cast<RecordingFeedback*>(
+            registry.put<Feedback>(std::make_unique<RecordingFeedback>(), {}, true));
 
         connect(&Navigator::to(), &Navigator::routeChanged, this,
                 [this] { log << QStringLiteral("route:") + Navigator::to().currentRoute(); });
@@ -82,6 +90,7 @@ class TstSession : public QObject {
         app->setBackendFactory([this](bool useLocalBase) {
             factoryFlags << useLocalBase;
             auto base = std::make_unique<FakeDbService>(*app, *time, &log);
+            base->initFailure = std::exchange(nextInitFailure, nullptr);
             bases << base.get();
             return base;
         });
@@ -182,24 +191,117 @@ private slots:
         QCOMPARE(app->appData(), nullptr);
         QVERIFY(factoryFlags.isEmpty());
         QCOMPARE(requestsTo("GET", "/api/chat/client"), 0);
+        QCOMPARE(feedback->toasts, QStringList{LocaleKeys::error() + '|' + LocaleKeys::tryLater()});
     }
 
-    void noAnswerLeavesTheSplash() {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-        closed.close();
-        Registry::instance().clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        start(nowhere);
-
+    // Whatever the service answers, the operator ends up somewhere to act, told why.
+    void unusableOperatorAnswersGoToTheSignInWithAMessage_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        const QByteArray complete =
+            QByteArray::fromStdString(operatorData(Json{{"use_local_base", false}}).dump());
+        QTest::newRow("500 page") << 500 << QByteArray("<html>down</html>")
+                                  << QByteArray("text/html");
+        QTest::newRow("502 page") << 502 << QByteArray("<html>gateway</html>")
+                                  << QByteArray("text/html");
+        QTest::newRow("403 with an operator") << 403 << complete << QByteArray("application/json");
+        QTest::newRow("200 not an object")
+            << 200 << QByteArray("[1,2]") << QByteArray("application/json");
+        QTest::newRow("200 page") << 200 << QByteArray("<html/>") << QByteArray("text/html");
+        QTest::newRow("200 empty") << 200 << QByteArray() << QByteArray("application/json");
+    }
+    void unusableOperatorAnswersGoToTheSignInWithAMessage() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        ScriptedAnswer answer = ScriptedAnswer::json(status, Json::object());
+        answer.body = body;
+        answer.headers = {{"Content-Type", contentType}};
+        server->on("GET", "/api/auth/me", answer);
         Navigator::to().offAllNamed("/splash");
         signIn();
+        QCOMPARE(route(), "/login");
+        QCOMPARE(app->appData(), nullptr);
+        QVERIFY(!app->startupRetry()->noConnection());
+        QCOMPARE(feedback->toasts.size(), 1);
+        QVERIFY(crashes->reports.isEmpty());
+    }
+
+    // No answer at all: the splash stays, says so, tries again by itself after a growing delay,
+    // and offers a retry at once and a sign-out.
+    void noAnswerKeepsTheSplashSaysSoAndRetries() {
+        Registry::instance().clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        start(FakeHttpServer::refusingUrl());
+        StartupRetry* retry = app->startupRetry();
+
+        Navigator::to().offAllNamed("/splash");
+        QCOMPARE(Navigator::to().pageProperties().value("startup").value<StartupRetry*>(), retry);
+        signIn();
         QCOMPARE(route(), "/splash");
+        QVERIFY(retry->noConnection());
+        QCOMPARE(retry->attempts(), 1);
+        QVERIFY(retry->isRetryScheduled());
         QCOMPARE(app->appData(), nullptr);
         QVERIFY(!registeredBase());
-        QVERIFY(factoryFlags.isEmpty());
         QCOMPARE(authEvents, 0);
+        QVERIFY(feedback->toasts.isEmpty());
+
+        // The first retry comes after about 2 s, by itself.
+        time->advance(StartupRetry::kFirstDelayMs * 6 / 5);
+        QTRY_COMPARE_WITH_TIMEOUT(retry->attempts(), 2, 5000);
+        QVERIFY(retry->isRetryScheduled());
+        retry->retryNow();
+        QTRY_COMPARE_WITH_TIMEOUT(retry->attempts(), 3, 5000);
+
+        retry->signOut();
+        QTRY_COMPARE_WITH_TIMEOUT(route(), "/login", 2000);
+        QVERIFY(!retry->noConnection());
+        QVERIFY(!retry->isRetryScheduled());
+        QVERIFY(!store->values.contains("token"));
+    }
+
+    void aServiceThatAnswersAgainEndsTheWait() {
+        answerSignIn();
+        Navigator::to().offAllNamed("/splash");
+        ApiProvider::registered().setToken("stored-token");
+        StartupRetry* retry = app->startupRetry();
+        retry->noAnswer();  // as after a first call that got nothing
+        QVERIFY(retry->noConnection());
+        time->advance(StartupRetry::kMaxDelayMs);
+        QTRY_COMPARE_WITH_TIMEOUT(route(), "/chats/my", 5000);
+        QVERIFY(!retry->noConnection());
+        QCOMPARE(retry->attempts(), 0);
+    }
+
+    // The live link that cannot be opened while signing in: the splash says so; a link lost
+    // while loading retries the whole sign-in, anything else goes to the sign-in screen.
+    void theEngineFailingToStartNeverStrandsTheSplash_data() {
+        QTest::addColumn<bool>("linkLost");
+        QTest::newRow("link lost") << true;
+        QTest::newRow("unreadable load") << false;
+    }
+    void theEngineFailingToStartNeverStrandsTheSplash() {
+        QFETCH(bool, linkLost);
+        answerSignIn();
+        nextInitFailure = linkLost ? std::make_exception_ptr(SocketIoError(
+                                         SocketIoError::Kind::LinkLost, "socket link lost"))
+                                   : std::make_exception_ptr(std::runtime_error("not a map"));
+        Navigator::to().offAllNamed("/splash");
+        signIn();
+        QVERIFY(!registeredBase());
+        QCOMPARE(app->appData(), nullptr);
+        QCOMPARE(crashes->reports.size(), 1);
+        QVERIFY(crashes->reports.first().startsWith("AppController.iniApp"));
+        if (linkLost) {
+            QCOMPARE(route(), "/splash");
+            QVERIFY(app->startupRetry()->noConnection());
+            QVERIFY(app->startupRetry()->isRetryScheduled());
+        } else {
+            QCOMPARE(route(), "/login");
+            QCOMPARE(feedback->toasts.size(), 1);
+        }
     }
 
     void unreadableClientSetUpIsReportedAndTheSignInGoesOn() {
@@ -384,8 +486,12 @@ private slots:
         Navigator::to().offAllNamed("/splash");
         auto failed = probe(app->getMe());
         QTRY_VERIFY_WITH_TIMEOUT(failed->done, 2000);
-        QCOMPARE(failed->errorText(), "cloud core refused the options");
-        QCOMPARE(route(), "/splash");  // an error in the engine's start ends the sign-in
+        QVERIFY(!failed->error);
+        // An error in the engine's start ends the sign-in: reported, and the sign-in screen
+        // says so rather than leaving the splash for good.
+        QCOMPARE(route(), "/login");
+        QCOMPARE(crashes->reports.size(), 1);
+        QVERIFY(crashes->reports.first().contains("cloud core refused the options"));
         QVERIFY(!registeredBase());
         QCOMPARE(CloudApp::defaultApp(), nullptr);
 

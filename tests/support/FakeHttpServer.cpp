@@ -313,8 +313,38 @@ void FakeHttpServer::respond(Connection* connection, const RecordedRequest& requ
 void FakeHttpServer::write(Connection* connection, const ScriptedAnswer& answer) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status);
     out += ' ' + answer.reason + "\r\n";
-    for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
+    bool chunked = false;
+    for (const auto& [name, value] : answer.headers) {
+        out += name + ": " + value + "\r\n";
+        chunked = chunked || name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
+    }
+    // A scripted chunked body carries its own framing.
+    if (!chunked)
+        out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    out += "\r\n";
+    if (answer.dripEveryMs > 0) {
+        connection->socket->write(out);
+        for (const auto& held : m_open) {
+            if (held.get() == connection) {
+                connection->busy = true;
+                AbstractTimer* timer = m_time->createTimer(this).release();
+                std::weak_ptr<Connection> weak = held;
+                auto left = std::make_shared<QByteArray>(answer.body);
+                connect(timer, &AbstractTimer::timeout, this, [weak, left, timer] {
+                    const auto open = weak.lock();
+                    if (!open || !open->socket || left->isEmpty()) {
+                        timer->stop();
+                        timer->deleteLater();
+                        return;
+                    }
+                    open->socket->write(left->left(1));
+                    left->remove(0, 1);
+                });
+                timer->start(answer.dripEveryMs);
+            }
+        }
+        return;
+    }
     out += answer.body;
     connection->socket->write(out);
 }

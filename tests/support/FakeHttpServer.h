@@ -49,6 +49,9 @@ struct ScriptedAnswer {
     int delayMs = 0;
     // Reads the request and never answers.
     bool neverAnswer = false;
+    // Writes the status and headers at once, then the body one byte per this many ms (on the
+    // server's clock): an answer that keeps arriving without ever being done in time.
+    int dripEveryMs = 0;
 
     static QByteArray standardReason(int status);
     static ScriptedAnswer json(int status, const nlohmann::ordered_json& body);

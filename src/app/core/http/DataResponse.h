@@ -53,6 +53,8 @@ struct DataResponse {
     std::optional<EntityErrorResponse> entityError;
     // On Error only.
     std::optional<QString> message;
+    // On ConnectivityError only: the server's certificate failed verification.
+    bool certificateRejected = false;
 
     bool isSuccess() const { return status == Status::Success; }
 

@@ -16,6 +16,8 @@ struct HttpAnswer {
     // Decoded as JSON when the answer declares a JSON content type (null when empty), else the
     // text as a JSON string.
     nlohmann::ordered_json body;
+    // The body was larger than the client accepts: it was not read and `body` is null.
+    bool bodyRefused = false;
 
     bool isSuccessStatus() const { return status >= 200 && status <= 299; }
 };

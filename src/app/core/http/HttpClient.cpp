@@ -5,11 +5,16 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 
+#include <QLoggingCategory>
+
 #include <QCoro/QCoroNetworkReply>
 
 #include <memory>
 
 #include "core/time/TimeSource.h"
+#include "core/util/records/JsonParse.h"
+
+Q_LOGGING_CATEGORY(lcHttp, "parlora.http")
 
 namespace {
 
@@ -22,9 +27,11 @@ nlohmann::ordered_json decodeBody(const QByteArray& bytes, const QByteArray& con
     if (isJsonContentType(contentType)) {
         if (bytes.trimmed().isEmpty())
             return nullptr;
-        auto parsed = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (!parsed.is_discarded())
-            return parsed;
+        // Depth-capped: a hostile body cannot exhaust the stack of whatever walks it later.
+        try {
+            return parseJson(std::string_view(bytes.constData(), size_t(bytes.size())));
+        } catch (const nlohmann::ordered_json::exception&) {
+        }
     }
     return bytes.toStdString();
 }
@@ -92,35 +99,53 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request) {
     }
     std::unique_ptr<QPointer<QNetworkReply>, ReplyDeleter> reply(new QPointer<QNetworkReply>(raw));
 
-    // Connect time-out until the request is out; then a receive time-out that restarts with
-    // every progress of the answer. While a body is still being sent no time-out runs.
+    // Connect time-out until the request is out; then an idle time-out that restarts with
+    // every progress of the upload or the answer, and a deadline for the whole answer that
+    // nothing restarts, so a server that drips its answer byte by byte cannot hold the call.
     bool timedOut = false;
+    bool tooLarge = false;
     std::unique_ptr<AbstractTimer> timer = m_options.time->createTimer();
+    std::unique_ptr<AbstractTimer> deadline = m_options.time->createTimer();
     timer->setSingleShot(true);
-    connect(timer.get(), &AbstractTimer::timeout, raw, [raw, &timedOut] {
+    deadline->setSingleShot(true);
+    const auto giveUp = [raw, &timedOut] {
         timedOut = true;
         raw->abort();
-    });
+    };
+    connect(timer.get(), &AbstractTimer::timeout, raw, giveUp);
+    connect(deadline.get(), &AbstractTimer::timeout, raw, giveUp);
     const int receiveMs = m_options.receiveTimeoutMs;
+    const int deadlineMs = m_options.answerDeadlineMs;
+    const qint64 maxBytes = m_options.maxBodyBytes;
     AbstractTimer* clock = timer.get();
+    AbstractTimer* answerClock = deadline.get();
     connect(raw, &QNetworkReply::uploadProgress, clock,
-            [clock, receiveMs](qint64 sent, qint64 total) {
-                if (total > 0 && sent < total)
-                    clock->stop();
-                else
-                    clock->start(receiveMs);
-            });
-    connect(raw, &QNetworkReply::requestSent, clock,
             [clock, receiveMs] { clock->start(receiveMs); });
-    connect(raw, &QNetworkReply::metaDataChanged, clock,
-            [clock, receiveMs] { clock->start(receiveMs); });
+    connect(raw, &QNetworkReply::requestSent, clock, [clock, answerClock, receiveMs, deadlineMs] {
+        clock->start(receiveMs);
+        answerClock->start(deadlineMs);
+    });
+    const auto refuseLarge = [raw, &tooLarge, maxBytes](qint64 size) {
+        if (size <= maxBytes || tooLarge)
+            return;
+        tooLarge = true;
+        raw->abort();
+    };
+    connect(raw, &QNetworkReply::metaDataChanged, clock, [raw, clock, receiveMs, refuseLarge] {
+        clock->start(receiveMs);
+        refuseLarge(raw->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
     connect(raw, &QNetworkReply::downloadProgress, clock,
-            [clock, receiveMs] { clock->start(receiveMs); });
+            [clock, receiveMs, refuseLarge](qint64 received, qint64 total) {
+                clock->start(receiveMs);
+                refuseLarge(std::max(received, total));
+            });
     timer->start(m_options.connectTimeoutMs);
 
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished();
     timer->stop();
+    deadline->stop();
 
     HttpResult result;
     if (!*reply) {
@@ -130,7 +155,23 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request) {
     result.error = raw->error();
     result.timedOut = timedOut;
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!timedOut && status.isValid() && status.toInt() > 0 && !isConnectionFailure(result.error)) {
+    if (tooLarge && status.isValid() && status.toInt() > 0) {
+        // The server did answer; only its body is refused (and reported, never logged).
+        qCWarning(lcHttp).noquote()
+            << QString::fromLatin1(request.method) + u' ' + request.path +
+                   QStringLiteral(": answer body larger than %1 bytes refused").arg(maxBytes);
+        HttpAnswer answer;
+        answer.status = status.toInt();
+        const QByteArray reason =
+            raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+        if (!reason.isEmpty())
+            answer.statusText = QString::fromUtf8(reason);
+        answer.contentType = raw->rawHeader("content-type");
+        answer.bodyRefused = true;
+        result.error = QNetworkReply::NoError;
+        result.answer = std::move(answer);
+    } else if (!timedOut && status.isValid() && status.toInt() > 0 &&
+               !isConnectionFailure(result.error)) {
         HttpAnswer answer;
         answer.status = status.toInt();
         const QByteArray reason =
@@ -144,6 +185,10 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request) {
     if (result.answer && !result.answer->isSuccessStatus() && m_onFailedAnswer)
         m_onFailedAnswer(*result.answer);
     co_return result;
+}
+
+bool HttpResult::certificateRejected() const {
+    return !answer && error == QNetworkReply::SslHandshakeFailedError;
 }
 
 QString HttpClient::describe(const HttpRequest& request, const HttpResult& result) {

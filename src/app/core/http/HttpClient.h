@@ -25,8 +25,12 @@ struct HttpClientOptions {
     QUrl baseUrl;
     // Until the connection is up and the request has gone out.
     int connectTimeoutMs = 30'000;
-    // Between the request having gone out, or the last bytes received, and the next bytes.
+    // Between the request having gone out, or the last bytes sent or received, and the next.
     int receiveTimeoutMs = 30'000;
+    // From the request having gone out to the whole answer, however steadily it trickles in.
+    int answerDeadlineMs = 60'000;
+    // A larger answer body is refused: the transfer stops and the answer carries no body.
+    qint64 maxBodyBytes = 32ll * 1024 * 1024;
     QNetworkRequest::RedirectPolicy redirectPolicy = QNetworkRequest::NoLessSafeRedirectPolicy;
     // The clock of the time-outs; the system clock when null.
     TimeSource* time = nullptr;
@@ -47,6 +51,9 @@ struct HttpResult {
     std::optional<HttpAnswer> answer;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     bool timedOut = false;
+
+    // No answer because the server's certificate (or its host name) failed verification.
+    bool certificateRejected() const;
 
     // A failure of the client: no answer, or an answer whose status is not 2xx.
     bool failed() const { return !answer || !answer->isSuccessStatus(); }

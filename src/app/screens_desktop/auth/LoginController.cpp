@@ -60,29 +60,49 @@ QCoro::Task<> LoginController::login(std::optional<qint64> serviceId) {
 
     setErrorText({});
     QPointer<LoginController> self(this);
-    const auto response = co_await AuthRepository().signIn(m_email, m_password, serviceId);
+    auto signingIn = AuthRepository().signIn(m_email, m_password, serviceId);
+    const auto response = co_await signingIn;
     if (!self)
         co_return;
 
     switch (response.status) {
         case Status::EntityError:
             setErrorText(LocaleKeys::errorLoginPass());
-            break;
+            co_return;
         case Status::Success:
-            if (!response.data)
-                break;
-            if (const auto* token = std::get_if<QString>(&*response.data)) {
+            if (const auto* token =
+                    response.data ? std::get_if<QString>(&*response.data) : nullptr) {
                 loggedIn(*token);
-            } else if (const auto* services = std::get_if<QList<api::Service>>(&*response.data)) {
+                co_return;
+            }
+            if (const auto* services =
+                    response.data ? std::get_if<QList<api::Service>>(&*response.data) : nullptr;
+                services && !services->isEmpty()) {
                 QList<ServiceListModel::Row> rows;
                 for (const api::Service& service : *services)
                     rows.append({service.id(), service.name()});
                 m_services.append(rows);
+                co_return;
             }
-            break;
+            // No token and nothing to choose from: nothing the operator could go on with.
+            showFailure(LocaleKeys::error());
+            co_return;
         case Status::Error:
+            showFailure(LocaleKeys::error());
+            co_return;
         case Status::ConnectivityError:
-            break;
+            showFailure(response.certificateRejected ? LocaleKeys::errorCertificate()
+                                                     : LocaleKeys::errorNoAnswer());
+            co_return;
+    }
+}
+
+void LoginController::showFailure(const QString& what) {
+    // The form shows the line under its fields; the chooser has none, so a toast says it there.
+    setErrorText(what + QStringLiteral(". ") + LocaleKeys::tryLater());
+    if (m_services.rowCount() > 0) {
+        if (auto* feedback = Feedback::instance())
+            feedback->dToastError(what, LocaleKeys::tryLater());
     }
 }
 

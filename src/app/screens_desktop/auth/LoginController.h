@@ -49,7 +49,8 @@ public:
     Q_INVOKABLE void loginService(qint64 serviceId);
 
     // Signs in with the fields as typed, and the chosen service when there is one. Shows the
-    // modal loader meanwhile and closes it on every path.
+    // modal loader meanwhile and closes it on every path; every outcome but a sign-in leaves a
+    // message on screen.
     QCoro::Task<> login(std::optional<qint64> serviceId = std::nullopt);
 
     void checkLastLoginData();
@@ -63,6 +64,8 @@ signals:
 
 private:
     void setErrorText(const QString& text);
+    // Every failure but wrong credentials: what went wrong, and to try again later.
+    void showFailure(const QString& what);
     void loggedIn(const QString& token);
 
     KeyValueStore* m_store;

@@ -13,12 +13,17 @@
 #include "core/infrastructure/firebase/client/CloudApp.h"
 #include "core/infrastructure/firebase/service/ChatBaseFactory.h"
 #include "core/infrastructure/firebase/service/DbService.h"
+#include "core/infrastructure/firebase/service/LinkStatusNotice.h"
+#include "core/infrastructure/socketio/SocketIoError.h"
+#include "core/language/LocaleKeys.h"
 #include "core/platform/AnalyticsClient.h"
 #include "core/platform/KeepAwake.h"
 #include "core/platform/PluginRegistry.h"
 #include "core/platform/PushMessaging.h"
 #include "core/registry/Registry.h"
 #include "core/time/TimeSource.h"
+#include "core/util/feedback/Feedback.h"
+#include "domains/app/controllers/StartupRetry.h"
 #include "domains/app/services/AppService.h"
 #include "domains/app/services/MetricaService.h"
 #include "domains/auth/controllers/AuthController.h"
@@ -37,7 +42,11 @@ constexpr int kPushNavigationDelayMs = 1000;
 }  // namespace
 
 AppController::AppController(TimeSource& time, QObject* parent)
-    : QObject(parent), m_time(time), m_authController(AuthController::to()) {}
+    : QObject(parent)
+    , m_time(time)
+    , m_authController(AuthController::to())
+    , m_startupRetry(new StartupRetry(
+          time, [this] { detach(getMe(), "AppController.getMe"); }, [this] { logout(); }, this)) {}
 
 AppController::AppController(QObject* parent) : AppController(TimeSource::system(), parent) {}
 
@@ -49,6 +58,11 @@ AppController* AppController::to() {
 }
 
 void AppController::onInit() {
+    Navigator::to().setPagePropertiesProvider(
+        QStringLiteral("/splash"),
+        [retry = QPointer<StartupRetry>(m_startupRetry)](const RouteMatch&, const QVariant&) {
+            return QVariantMap{{QStringLiteral("startup"), QVariant::fromValue(retry.data())}};
+        });
     if (auto* api = Registry::instance().find<ApiProvider>())
         connect(api, &ApiProvider::unauthorized, this, &AppController::logout);
     if (auto* reporter =
@@ -90,17 +104,23 @@ QCoro::Task<> AppController::init() {
 
 QCoro::Task<> AppController::getMe() {
     const quint64 epoch = ++m_epoch;
+    abandonStartingBase();
     QPointer<AppController> self(this);
 
-    const auto response = co_await AuthRepository().getMe();
+    auto asking = AuthRepository().getMe();
+    const auto response = co_await asking;
     if (!self || stale(epoch))
         co_return;
-    if (response.status == Status::Error) {
-        Navigator::to().offAllNamed(QStringLiteral("/login"));
+    if (response.status == Status::ConnectivityError) {
+        // The splash stays, says why, and tries again by itself.
+        m_startupRetry->noAnswer();
         co_return;
     }
-    if (response.status != Status::Success || !response.data)
-        co_return;  // no answer at all: the splash stays
+    m_startupRetry->clear();
+    if (response.status != Status::Success || !response.data) {
+        failSignIn();
+        co_return;
+    }
 
     m_appData = *response.data;
     emit appDataChanged();
@@ -110,9 +130,32 @@ QCoro::Task<> AppController::getMe() {
     co_await getClient();
     if (!self || stale(epoch))
         co_return;
-    co_await iniApp();
+    std::exception_ptr failure;
+    try {
+        co_await iniApp();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self)
         co_return;
+    if (failure) {
+        CrashGuard::report(failure, "AppController.iniApp");
+        if (stale(epoch))
+            co_return;
+        if (m_baseEpoch == epoch)
+            removeRegisteredBase(m_base);
+        m_appData.reset();
+        emit appDataChanged();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const SocketIoError&) {
+            // The live link went down while loading: the splash tries again.
+            m_startupRetry->noAnswer();
+        } catch (...) {
+            failSignIn();
+        }
+        co_return;
+    }
     if (stale(epoch)) {
         // A sign-in that replaced this one and then failed leaves this one's store behind.
         if (m_baseEpoch == epoch)
@@ -120,6 +163,19 @@ QCoro::Task<> AppController::getMe() {
         co_return;
     }
     m_eventBus.fire(UserAuthEvent{m_appData->user(), m_appData->service()});
+}
+
+void AppController::abandonStartingBase() {
+    if (DbService* starting = m_starting.data()) {
+        m_starting = nullptr;
+        detach(starting->destroy(), "DbService.destroy");
+    }
+}
+
+void AppController::failSignIn() {
+    Navigator::to().offAllNamed(QStringLiteral("/login"));
+    if (auto* feedback = Feedback::instance())
+        feedback->dToastError(LocaleKeys::error(), LocaleKeys::tryLater());
 }
 
 QCoro::Task<> AppController::getClient() {
@@ -175,12 +231,22 @@ QCoro::Task<> AppController::initFb(QString token) {
         unused.release()->deleteLater();
     };
 
+    // While the store opens its link, the splash says when that link is down.
+    const QMetaObject::Connection linkDown = connect(base.get(), &DbService::connectionLost,
+                                                     m_startupRetry, &StartupRetry::waitingForLink);
+    const QMetaObject::Connection linkUp =
+        connect(base.get(), &DbService::connectionRestored, m_startupRetry, &StartupRetry::clear);
+    m_starting = base.get();
     try {
         co_await base->init(token);
     } catch (...) {
         discard(std::move(base));
         throw;
     }
+    disconnect(linkDown);
+    disconnect(linkUp);
+    if (self && m_starting == made)
+        m_starting = nullptr;
     if (!self || stale(epoch) || !made) {
         discard(std::move(base));
         co_return;
@@ -191,6 +257,8 @@ QCoro::Task<> AppController::initFb(QString token) {
         removeRegisteredBase(nullptr);
     m_base = Registry::instance().put<DbService>(std::move(base), kStoreTag);
     m_baseEpoch = epoch;
+    if (m_base)
+        new LinkStatusNotice(*m_base, m_time);
 }
 
 QCoro::Task<> AppController::ensureCloudApps() {
@@ -319,6 +387,8 @@ QCoro::Task<> AppController::logoutTask() {
 }
 
 QCoro::Task<> AppController::logoutSteps() {
+    m_startupRetry->clear();
+    abandonStartingBase();
     if (auto* api = Registry::instance().find<ApiProvider>())
         api->markSignedOut();
     QPointer<AppController> self(this);

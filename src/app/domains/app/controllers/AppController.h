@@ -22,6 +22,7 @@
 
 class AbstractTimer;
 class AuthController;
+class StartupRetry;
 class DbService;
 class PushMessaging;
 class TimeSource;
@@ -63,13 +64,16 @@ public:
     // The account's client set-up from the last successful load; nullptr when there is none.
     const api::ChatClientResponse* client() const { return m_client ? &*m_client : nullptr; }
     bool hasPushMessage() const { return m_pushMessage.has_value(); }
+    // What the splash shows and offers while the sign-in cannot reach the service.
+    StartupRetry* startupRetry() const { return m_startupRetry; }
 
     // Tests replace the backend factory; the default is ChatBaseFactory.
     void setBackendFactory(BackendFactory factory) { m_backendFactory = std::move(factory); }
 
     // Registers the application-wide services, then starts AuthController without waiting.
     QCoro::Task<> init();
-    // Loads the signed-in operator and opens the workspace.
+    // Loads the signed-in operator and opens the workspace. An unusable answer goes to the
+    // sign-in with a message; no answer keeps the splash, which says so and tries again.
     QCoro::Task<> getMe();
     // Loads the account's client set-up; a failure leaves the previous one.
     QCoro::Task<> getClient();
@@ -96,6 +100,11 @@ signals:
 
 private:
     bool stale(quint64 epoch) const { return epoch != m_epoch; }
+    // To the sign-in, with a message: the operator's data could not be used.
+    void failSignIn();
+    // Ends the start of a store that a newer sign-in or a sign-out has made pointless (it may
+    // be waiting for its link for good).
+    void abandonStartingBase();
     QCoro::Task<> logoutSteps();
     QCoro::Task<> ensureCloudApps();
     PushMessaging* pushMessaging() const;
@@ -116,6 +125,9 @@ private:
     bool m_cloudCoreStarted = false;
     // The store registered under "db" by the sign-in of epoch m_baseEpoch.
     QPointer<DbService> m_base;
+    // The store whose init() is under way.
+    QPointer<DbService> m_starting;
     quint64 m_baseEpoch = 0;
     QList<QPointer<AbstractTimer>> m_pushTimers;
+    StartupRetry* m_startupRetry;
 };

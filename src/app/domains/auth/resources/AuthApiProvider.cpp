@@ -6,6 +6,13 @@ Q_LOGGING_CATEGORY(lcAuthApi, "parlora.api.auth")
 
 QCoro::Task<std::optional<HttpAnswer>> AuthApiProvider::signIn(QString email, QString password,
                                                                std::optional<qint64> serviceId) {
+    auto sending = signInResult(std::move(email), std::move(password), serviceId);
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
+}
+
+QCoro::Task<HttpResult> AuthApiProvider::signInResult(QString email, QString password,
+                                                      std::optional<qint64> serviceId) {
     nlohmann::ordered_json body = {{"email", email.toStdString()},
                                    {"password", password.toStdString()}};
     if (serviceId)
@@ -15,7 +22,7 @@ QCoro::Task<std::optional<HttpAnswer>> AuthApiProvider::signIn(QString email, QS
     HttpResult result = co_await request(login);
     if (result.failed())
         qCWarning(lcAuthApi).noquote() << HttpClient::describe(login, result);
-    co_return std::move(result.answer);
+    co_return result;
 }
 
 QCoro::Task<std::optional<HttpAnswer>> AuthApiProvider::getMe() {

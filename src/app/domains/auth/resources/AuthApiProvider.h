@@ -17,6 +17,9 @@ public:
     // network failure), never with its body.
     QCoro::Task<std::optional<HttpAnswer>> signIn(QString email, QString password,
                                                   std::optional<qint64> serviceId);
+    // The same, with the kind of network failure when no answer came.
+    QCoro::Task<HttpResult> signInResult(QString email, QString password,
+                                         std::optional<qint64> serviceId);
     // GET /auth/me.
     QCoro::Task<std::optional<HttpAnswer>> getMe();
 };
