@@ -10,7 +10,7 @@ function isMap(value) {
     return value !== null && typeof value === 'object' && !Array.isArray(value);
 }
 
-function createChatServer({ httpServer, state, recorder }) {
+function createChatServer({ httpServer, state, recorder, control = {}, pingIntervalMs = 25000, pingTimeoutMs = 20000 }) {
     function setOnline(req, res) {
         const url = new URL(req.url, 'http://stand-in');
         const key = url.searchParams.get('key');
@@ -44,12 +44,14 @@ function createChatServer({ httpServer, state, recorder }) {
         sendJson(res, 404, { message: 'Not found.' });
     });
 
-    const io = new Server(httpServer, { path: '/socket.io', serveClient: false, cors: { origin: false } });
+    const io = new Server(httpServer, { path: '/socket.io', serveClient: false, cors: { origin: false }, pingInterval: pingIntervalMs, pingTimeout: pingTimeoutMs });
 
     // The socket signs in with the access token in the "authorization" header, without prefix.
     io.use((socket, next) => {
         const token = socket.handshake.headers.authorization;
-        const valid = typeof token === 'string' && Boolean(state.session(token));
+        // control.refuseSocket: the chat server refuses every connection while the REST API
+        // still accepts the token (a chat server that lost its own session store, say).
+        const valid = typeof token === 'string' && Boolean(state.session(token)) && !control.refuseSocket;
         recorder.socket({ direction: 'connect', auth: token ? (valid ? 'valid' : 'invalid') : 'none', transport: socket.conn.transport.name, accepted: valid });
         if (!valid) {
             next(new Error('unauthorized'));

@@ -15,6 +15,10 @@ function createControlHandler({ state, recorder, control, chat, visitorSim }) {
             control.fail401 = body.on !== false;
             return { status: 200, body: { fail401: control.fail401 } };
         },
+        'POST /__control/refuseSocket': ({ body }) => {
+            control.refuseSocket = body.on !== false;
+            return { status: 200, body: { refuseSocket: control.refuseSocket } };
+        },
         'POST /__control/emit': ({ body }) => {
             if (typeof body.event !== 'string' || body.event === '') return { status: 422, body: { errors: { event: ['The event field is required.'] } } };
             chat.emit(body.event, body.payload === undefined ? {} : body.payload, body.room);
@@ -42,6 +46,7 @@ function createControlHandler({ state, recorder, control, chat, visitorSim }) {
             state.reset();
             recorder.clear();
             control.fail401 = false;
+            control.refuseSocket = false;
             return { status: 200, body: { success: true } };
         },
     };

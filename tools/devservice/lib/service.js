@@ -20,12 +20,16 @@ function listen(server, port, host) {
 }
 
 // `seed` names the data to start with: "demo" (default) or "large" (the demo plus a large account).
-async function startDevService({ host = '127.0.0.1', apiPort = 0, chatPort = 0, controlPort = 0, visitorIntervalMs = 0, seed = 'demo' } = {}) {
+// pingIntervalMs and pingTimeoutMs set the chat server's heartbeat (25 s and 20 s by default);
+// sessions, when given, is the token map of an earlier run, so that a restarted stand-in still
+// knows the tokens it handed out.
+async function startDevService({ host = '127.0.0.1', apiPort = 0, chatPort = 0, controlPort = 0, visitorIntervalMs = 0, seed = 'demo', pingIntervalMs, pingTimeoutMs, sessions } = {}) {
     if (seed !== 'demo' && seed !== 'large') throw new Error(`unknown seed "${seed}" (demo or large)`);
     const recorder = new Recorder();
-    const control = { fail401: false };
+    const control = { fail401: false, refuseSocket: false };
     let chat;
     const state = new State({ onEvent: (name, payload, room) => chat && chat.emit(name, payload, room), large: seed === 'large' });
+    if (sessions) state.sessions = sessions;
     const urls = {};
 
     const apiServer = http.createServer();
@@ -33,7 +37,7 @@ async function startDevService({ host = '127.0.0.1', apiPort = 0, chatPort = 0, 
     const controlServer = http.createServer();
 
     apiServer.on('request', createRestHandler({ state, recorder, control, chatServerUrl: () => urls.chat }));
-    chat = createChatServer({ httpServer: chatServer, state, recorder });
+    chat = createChatServer({ httpServer: chatServer, state, recorder, control, pingIntervalMs, pingTimeoutMs });
     const visitorSim = new VisitorSim({ state, intervalMs: visitorIntervalMs });
     controlServer.on('request', createControlHandler({ state, recorder, control, chat, visitorSim }));
 
