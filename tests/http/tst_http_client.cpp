@@ -167,7 +167,7 @@ private slots:
             // Chunked, so the size is known only as the bytes come.
             const QByteArray body = big.body;
             big.body = QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
-            big.headers.append({"Transfer-Encoding", "chunked"});
+            big.headers.append(std::pair<QByteArray, QByteArray>("Transfer-Encoding", "chunked"));
         }
         m_server->on("GET", "/api/big", big);
         auto result = sendOn(api, get(QStringLiteral("/big")));

@@ -140,6 +140,11 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request) {
                 clock->start(receiveMs);
                 refuseLarge(std::max(received, total));
             });
+    // Progress signals are throttled; every arrival of bytes also counts as activity.
+    connect(raw, &QNetworkReply::readyRead, clock, [raw, clock, receiveMs, refuseLarge] {
+        clock->start(receiveMs);
+        refuseLarge(raw->bytesAvailable());
+    });
     timer->start(m_options.connectTimeoutMs);
 
     if (!raw->isFinished())
