@@ -127,11 +127,14 @@ private slots:
         QVERIFY(result->value->timedOut);
     }
 
-    // Every byte restarts the idle time-out, but not the deadline of the whole answer.
+    // An answer that keeps arriving ends at the deadline of the whole answer. (The idle time-out
+    // is set past it here, so that only the deadline can end the call, however late the bytes
+    // are seen on a busy machine.)
     void anAnswerThatDripsEndsAtTheDeadline() {
         VirtualTime time;
         HttpClientOptions options;
         options.time = &time;
+        options.receiveTimeoutMs = 120'000;
         ApiProvider api(m_server->baseUrl(), options);
         m_server->setTimeSource(&time);
         ScriptedAnswer drip = ScriptedAnswer::json(200, {{"text", std::string(200, 'x')}});

@@ -114,13 +114,19 @@ private slots:
 
         // Numbers are truncated toward zero; out of the 64-bit range they fail.
         addFieldRow("FireChat", "siteId", "5.9", "5");
-        addFieldRow("FireChat", "unreadCount", "-2.5", "-2");
+        addFieldRow("FireChat", "unreadCount", "2.5", "2");
         addFieldRow("FireChat", "siteId", "1e300", "fails");
         addFieldRow("FireChat", "startedAt", "-1e19", "fails");
         addFieldRow("FireChat", "messagesCount", "18446744073709551615", "fails");
         addFieldRow("Message", "sentAt", "1700000000000.7", "1700000000000");
         addFieldRow("Visitor", "hits", "4.99", "4");
         addFieldRow("LastMessage", "sentAt", "1e300", "fails");
+        // Counts stay within 0 to 10^9; beyond, the record is unreadable, not a huge sum.
+        addFieldRow("FireChat", "unreadCount", "1000000000", "1000000000");
+        addFieldRow("FireChat", "unreadCount", "1000000001", "fails");
+        addFieldRow("FireChat", "unreadCount", "9223372036854775807", "fails");
+        addFieldRow("FireChat", "unreadCount", "-1", "fails");
+        addFieldRow("FireChat", "messagesCount", "-2.5", "fails");
 
         // Defaults and leniency.
         addFieldRow("FireChat", "unreadCount", kAbsent, "0");
