@@ -45,6 +45,13 @@ QStringList requests(ChatServerPeer& peer, qsizetype from = 0) {
     return out;
 }
 
+QStringList* capturedLog = nullptr;
+
+void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (capturedLog)
+        capturedLog->append(message);
+}
+
 QString chatText(const fire::FireChat& chat) {
     return QString::fromStdString(chat.toJson().dump());
 }
@@ -590,6 +597,46 @@ private slots:
         // Never more than one attempt per backoff delay, never a storm.
         QCOMPARE(int(h.peer.command("connections").size()), 1 + 3);
         QCOMPARE(h.session.logouts, 0);
+    }
+
+    // Hostile events change nothing they should not, leave the counters sound, and are logged
+    // by their kind and the field at fault, never with what they carry.
+    void hostileEventsAreDroppedAndLoggedWithoutContent() {
+        Harness h;
+        QVERIFY(h.init());
+        const qint64 unread = h.service->counts().unreadMessages();
+        QStringList log;
+        capturedLog = &log;
+        const auto previous = qInstallMessageHandler(capture);
+        const auto send = [&](const char* event, const char* payload) {
+            h.peer.emitEvent(event, Json::parse(payload));
+        };
+        send("chat.updated", R"({"key":"c1","unreadCount":9223372036854775807})");
+        send("chat.updated", R"({"key":"c1","unreadCount":-3})");
+        send("chat.updated", R"({"key":"nope","lastMessage":{"text":"SECRET"}})");
+        send("chat.created", R"({"key":"c9","siteId":"SECRET","apiId":1,"widgetId":7})");
+        send("user-keys.updated", R"({"keys":{"SECRET":true}})");
+        send("quick-answer.created", R"({"text":"SECRET"})");
+        send("visitor.updated", R"({"apiVisitorId":999,"name":"SECRET"})");
+        send("chat.printing", R"({"chatKey":"nope","message":"SECRET"})");
+        send("visitor.deleted", R"({"name":"SECRET"})");
+        const bool allArrived = QTest::qWaitFor(
+            [&] { return log.join('\n').contains("visitor.deleted dropped"); }, 5000);
+        qInstallMessageHandler(previous);
+        capturedLog = nullptr;
+        QVERIFY(allArrived);
+        const QString all = log.join('\n');
+        for (const char* line :
+             {"chat.updated dropped: fields", "chat.updated dropped: key",
+              "chat.created dropped:", "siteId", "user-keys.updated dropped: widgetId",
+              "quick-answer.created dropped: fastMessageId",
+              "visitor.updated dropped: apiVisitorId", "chat.printing dropped: chatKey",
+              "visitor.deleted dropped: apiVisitorId"})
+            QVERIFY2(all.contains(QLatin1String(line)), qPrintable(line + ("\n" + all)));
+        QVERIFY2(!all.contains("SECRET"), qPrintable(all));
+        QCOMPARE(h.service->counts().unreadMessages(), unread);
+        QCOMPARE(h.service->getChat("c1")->unreadCount(), 2ll);
+        QVERIFY(!h.service->chats().contains("c9"));
     }
 
     void destroyEndsAStartThatWaitsForItsFirstConnection() {

@@ -387,9 +387,15 @@ void ChatServerService::listen(const QString& event,
         try {
             handler(args.front());
         } catch (const std::exception& error) {
-            qCWarning(lcChatServer).noquote() << event << "ignored:" << error.what();
+            // A record error names the record, the field and the kinds, never the values.
+            qCWarning(lcChatServer).noquote() << event << "dropped:" << error.what();
         }
     });
+}
+
+void ChatServerService::dropped(const char* event, const char* field, const char* why) {
+    // The kind of event and the field only: payloads carry what visitors write.
+    qCWarning(lcChatServer).noquote() << event << "dropped:" << field << "-" << why;
 }
 
 void ChatServerService::attachChatEvents() {
@@ -399,9 +405,11 @@ void ChatServerService::attachChatEvents() {
     listen(QStringLiteral("chat.updated"), [this](const JsonNode& payload) {
         const auto stored = getChat(text(payload, "key"));
         if (!stored)
-            return;
-        if (const auto merged = mergeChatUpdate(*stored, payload, time()))
-            updateChatData(*merged);
+            return dropped("chat.updated", "key", "no such chat");
+        const auto merged = mergeChatUpdate(*stored, payload, time());
+        if (!merged)
+            return dropped("chat.updated", "fields", "a field of the wrong kind or out of range");
+        updateChatData(*merged);
     });
     // Not through listen(): a deletion we cannot place is a fault worth a crash report, and
     // the socket's guard reports it and goes on.
@@ -423,10 +431,11 @@ void ChatServerService::attachUserEvents() {
 
 void ChatServerService::attachUserKeyEvents() {
     listen(QStringLiteral("user-keys.updated"), [this](const JsonNode& payload) {
-        if (const auto widgetId = integerKey(member(payload, "widgetId"))) {
-            const auto keys = member(payload, "keys");
-            createUserKey(*widgetId, keys ? userKeyMap(*keys) : UserKeyMap());
-        }
+        const auto widgetId = integerKey(member(payload, "widgetId"));
+        if (!widgetId)
+            return dropped("user-keys.updated", "widgetId", "missing or not a number");
+        const auto keys = member(payload, "keys");
+        createUserKey(*widgetId, keys ? userKeyMap(*keys) : UserKeyMap());
     });
 }
 
@@ -435,27 +444,37 @@ void ChatServerService::attachQuickReplyEvents() {
         return integerKey(member(payload, "fastMessageId"));
     };
     listen(QStringLiteral("quick-answer.created"), [this, idOf](const JsonNode& payload) {
-        if (const auto id = idOf(payload))
-            createFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
+        const auto id = idOf(payload);
+        if (!id)
+            return dropped("quick-answer.created", "fastMessageId", "missing or not a number");
+        createFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
     });
     listen(QStringLiteral("quick-answer.updated"), [this, idOf](const JsonNode& payload) {
-        if (const auto id = idOf(payload))
-            updateFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
+        const auto id = idOf(payload);
+        if (!id)
+            return dropped("quick-answer.updated", "fastMessageId", "missing or not a number");
+        updateFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
     });
     listen(QStringLiteral("quick-answer.removed"), [this, idOf](const JsonNode& payload) {
-        if (const auto id = idOf(payload))
-            removeFastMessage(*id);
+        const auto id = idOf(payload);
+        if (!id)
+            return dropped("quick-answer.removed", "fastMessageId", "missing or not a number");
+        removeFastMessage(*id);
     });
 }
 
 void ChatServerService::attachVisitorKeyEvents() {
     listen(QStringLiteral("visitor-key.created"), [this](const JsonNode& payload) {
-        if (const auto widgetId = member(payload, "widgetId"))
-            createVisitorKey(asKeyText(*widgetId), textValues(payload));
+        const auto widgetId = member(payload, "widgetId");
+        if (!widgetId)
+            return dropped("visitor-key.created", "widgetId", "missing");
+        createVisitorKey(asKeyText(*widgetId), textValues(payload));
     });
     listen(QStringLiteral("visitor-key.deleted"), [this](const JsonNode& payload) {
-        if (const auto visitorId = member(payload, "apiVisitorId"))
-            removeVisitorKey(asKeyText(*visitorId));
+        const auto visitorId = member(payload, "apiVisitorId");
+        if (!visitorId)
+            return dropped("visitor-key.deleted", "apiVisitorId", "missing");
+        removeVisitorKey(asKeyText(*visitorId));
     });
 }
 
@@ -466,14 +485,17 @@ void ChatServerService::attachVisitorEvents() {
     listen(QStringLiteral("visitor.updated"), [this](const JsonNode& payload) {
         const auto visitorId = member(payload, "apiVisitorId");
         if (!visitorId)
-            return;
+            return dropped("visitor.updated", "apiVisitorId", "missing");
         const auto stored = visitors().find(asKeyText(*visitorId));
-        if (stored)
-            updateVisitorData(mergeVisitorUpdate(*stored, payload, time()));
+        if (!stored)
+            return dropped("visitor.updated", "apiVisitorId", "no such visitor");
+        updateVisitorData(mergeVisitorUpdate(*stored, payload, time()));
     });
     listen(QStringLiteral("visitor.deleted"), [this](const JsonNode& payload) {
-        if (const auto visitorId = member(payload, "apiVisitorId"))
-            removeVisitor(asKeyText(*visitorId));
+        const auto visitorId = member(payload, "apiVisitorId");
+        if (!visitorId)
+            return dropped("visitor.deleted", "apiVisitorId", "missing");
+        removeVisitor(asKeyText(*visitorId));
     });
 }
 
@@ -491,10 +513,10 @@ void ChatServerService::attachMessageEvents() {
 
 void ChatServerService::onChatPrinting(const JsonNode& payload) {
     if (!payload.isObject())
-        return;
+        return dropped("chat.printing", "payload", "not a map");
     const auto chat = getChat(text(payload, "chatKey"));
     if (!chat)
-        return;
+        return dropped("chat.printing", "chatKey", "no such chat");
     const auto type = payload.find("type");
     const std::optional<QString> kind =
         !type || type->isNull() ? std::nullopt : std::optional<QString>(asKeyText(*type));

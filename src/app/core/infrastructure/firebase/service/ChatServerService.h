@@ -100,6 +100,8 @@ private:
     void listen(const QString& event, std::function<void(const JsonNode& payload)> handler);
 
     void onChatPrinting(const JsonNode& payload);
+    // Logs an event that changes nothing, by its kind and the field at fault.
+    static void dropped(const char* event, const char* field, const char* why);
     void onMessageEvent(const JsonNode& payload, bool created);
 
     QString operatorKey() const;
