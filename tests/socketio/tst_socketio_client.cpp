@@ -241,7 +241,7 @@ private slots:
         SocketIoClient client(options);
         QVERIFY(connectTo(client));
         int calls = 0;
-        client.on("big", [&](const Json&) { ++calls; });
+        client.on("big", [&](const SocketIoArgs&) { ++calls; });
         QSignalSpy disconnected(&client, &SocketIoClient::disconnected);
         QSignalSpy reconnected(&client, &SocketIoClient::reconnected);
         peer.emitEvent("big", Json{{"text", std::string(10000, 'x')}});
