@@ -75,6 +75,34 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(int viewerButtonPadding MEMBER viewerButtonPadding CONSTANT)
     Q_PROPERTY(int viewerIconSize MEMBER viewerIconSize CONSTANT)
     Q_PROPERTY(int springBackMs MEMBER springBackMs CONSTANT)
+    // Conversation pane: message bubbles, notes, pills and the composer.
+    Q_PROPERTY(QColor bubbleOperator MEMBER bubbleOperator CONSTANT)
+    Q_PROPERTY(QColor bubbleVisitor MEMBER bubbleVisitor CONSTANT)
+    Q_PROPERTY(QColor bubbleNotice MEMBER bubbleNotice CONSTANT)
+    Q_PROPERTY(QColor readTick MEMBER readTick CONSTANT)
+    Q_PROPERTY(QColor messageArea MEMBER messageArea CONSTANT)
+    Q_PROPERTY(QColor datePill MEMBER datePill CONSTANT)
+    Q_PROPERTY(QColor composerButton MEMBER composerButton CONSTANT)
+    Q_PROPERTY(QColor composerButtonActive MEMBER composerButtonActive CONSTANT)
+    Q_PROPERTY(QColor divider MEMBER divider CONSTANT)
+    Q_PROPERTY(int messageTextSize MEMBER messageTextSize CONSTANT)
+    Q_PROPERTY(int messageSmallSize MEMBER messageSmallSize CONSTANT)
+    Q_PROPERTY(int messageInfoSize MEMBER messageInfoSize CONSTANT)
+    Q_PROPERTY(int bubbleRadius MEMBER bubbleRadius CONSTANT)
+    Q_PROPERTY(int bubblePadding MEMBER bubblePadding CONSTANT)
+    Q_PROPERTY(int runGap MEMBER runGap CONSTANT)
+    Q_PROPERTY(int messageGap MEMBER messageGap CONSTANT)
+    Q_PROPERTY(int messageAvatarRadius MEMBER messageAvatarRadius CONSTANT)
+    Q_PROPERTY(int noteAvatarRadius MEMBER noteAvatarRadius CONSTANT)
+    Q_PROPERTY(int composerButtonSize MEMBER composerButtonSize CONSTANT)
+    Q_PROPERTY(int attachmentStripHeight MEMBER attachmentStripHeight CONSTANT)
+    Q_PROPERTY(int attachmentThumb MEMBER attachmentThumb CONSTANT)
+    Q_PROPERTY(int fileIconWidth MEMBER fileIconWidth CONSTANT)
+    Q_PROPERTY(int fileIconHeight MEMBER fileIconHeight CONSTANT)
+    Q_PROPERTY(int ratingImageHeight MEMBER ratingImageHeight CONSTANT)
+    Q_PROPERTY(int emailDialogWidth MEMBER emailDialogWidth CONSTANT)
+    Q_PROPERTY(int sendTypeCardWidth MEMBER sendTypeCardWidth CONSTANT)
+    Q_PROPERTY(int sendTypeCardHeight MEMBER sendTypeCardHeight CONSTANT)
 
 public:
     using QObject::QObject;
@@ -140,4 +168,31 @@ public:
     const int viewerButtonPadding = 6;
     const int viewerIconSize = 18;
     const int springBackMs = 500;
+    const QColor bubbleOperator = accent;
+    const QColor bubbleVisitor{0xDC, 0xEB, 0xFF};
+    const QColor bubbleNotice{0xF0, 0xF6, 0xFF};
+    const QColor readTick{0x34, 0xC7, 0x59};
+    const QColor messageArea = white;
+    const QColor datePill{0xE5, 0xE9, 0xF0};
+    const QColor composerButton{0xEE, 0xEF, 0xF2};
+    const QColor composerButtonActive = primary;
+    const QColor divider{0xE0, 0xE3, 0xE8};
+    const int messageTextSize = 15;
+    const int messageSmallSize = 13;
+    const int messageInfoSize = 11;
+    const int bubbleRadius = 12;
+    const int bubblePadding = 10;
+    const int runGap = 18;
+    const int messageGap = 4;
+    const int messageAvatarRadius = 12;
+    const int noteAvatarRadius = 22;
+    const int composerButtonSize = 34;
+    const int attachmentStripHeight = 80;
+    const int attachmentThumb = 70;
+    const int fileIconWidth = 24;
+    const int fileIconHeight = 36;
+    const int ratingImageHeight = 30;
+    const int emailDialogWidth = 400;
+    const int sendTypeCardWidth = 250;
+    const int sendTypeCardHeight = 140;
 };

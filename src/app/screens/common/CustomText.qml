@@ -13,7 +13,7 @@ Item {
     property alias font: label.font
     property alias horizontalAlignment: label.horizontalAlignment
     readonly property alias hoveredLink: label.hoveredLink
-    // The link copied by the last long press, for the tooltip-free desktop.
+    // A long press copied a link.
     signal linkCopied(string text)
 
     implicitWidth: label.implicitWidth
@@ -42,8 +42,11 @@ Item {
             }
             onLongPressed: {
                 const link = label.linkAt(point.position.x, point.position.y)
-                if (link.length > 0)
+                if (link.length > 0) {
                     root.linkCopied(RichText.copyLink(link))
+                    OverlayFeedback.showPopover(LocaleKeys.linkCopied,
+                                                label.mapToItem(null, point.position))
+                }
             }
         }
     }

@@ -294,6 +294,9 @@ QVariant ConversationMessagesModel::data(const QModelIndex& index, int role) con
         case FilenameRole:
             return m.filename().value_or(QString());
         case IconUrlRole:
+            if (m.type() == MessageType::audio)
+                return getDocumentIcoPathReanimate(
+                    QStringLiteral("/img/chat/files/icon-file-mp-3@2x.png"));
             return m.icon() ? getDocumentIcoPathReanimate(*m.icon()) : QString();
         case FileSizeTextRole:
             return m.size() ? message_texts::fileSize(*m.size()) : QString();
