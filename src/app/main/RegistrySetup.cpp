@@ -14,6 +14,7 @@
 #include "domains/app/controllers/AppController.h"
 #include "domains/auth/controllers/AuthController.h"
 #include "screens_desktop/auth/LoginRoute.h"
+#include "screens_desktop/home/HomeRoutes.h"
 
 QCoro::Task<> setUpRegistry() {
     auto& registry = Registry::instance();
@@ -32,6 +33,7 @@ QCoro::Task<> setUpRegistry() {
         },
         {}, true);
     installLoginRoute(Navigator::to(), registry.find<KeyValueStore>());
+    installHomeRoutes(Navigator::to());
 
     auto* app = registry.findOrCreate<AppController>([] { return new AppController; }, {}, true);
     detach(app->init(), "AppController.init");

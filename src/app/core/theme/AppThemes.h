@@ -104,6 +104,68 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(int sendTypeCardWidth MEMBER sendTypeCardWidth CONSTANT)
     Q_PROPERTY(int sendTypeCardHeight MEMBER sendTypeCardHeight CONSTANT)
 
+    // Workspace: home shell, sidebar, chat list.
+    Q_PROPERTY(QColor sidebarBackground MEMBER sidebarBackground CONSTANT)
+    Q_PROPERTY(QColor sidebarText MEMBER sidebarText CONSTANT)
+    Q_PROPERTY(QColor sidebarTextDim MEMBER sidebarTextDim CONSTANT)
+    Q_PROPERTY(QColor sidebarActiveBackground MEMBER sidebarActiveBackground CONSTANT)
+    Q_PROPERTY(QColor sidebarLightBadge MEMBER sidebarLightBadge CONSTANT)
+    Q_PROPERTY(QColor rowUnread MEMBER rowUnread CONSTANT)
+    Q_PROPERTY(QColor rowHover MEMBER rowHover CONSTANT)
+    Q_PROPERTY(QColor messagesBadge MEMBER messagesBadge CONSTANT)
+    Q_PROPERTY(QColor noChatsText MEMBER noChatsText CONSTANT)
+    Q_PROPERTY(QColor presenceDot MEMBER presenceDot CONSTANT)
+    Q_PROPERTY(QColor dividerColor MEMBER dividerColor CONSTANT)
+    Q_PROPERTY(QColor pillBackground MEMBER pillBackground CONSTANT)
+    Q_PROPERTY(int presenceBorder MEMBER presenceBorder CONSTANT)
+    Q_PROPERTY(int dividerWidth MEMBER dividerWidth CONSTANT)
+    Q_PROPERTY(int workspaceCaptionSize MEMBER workspaceCaptionSize CONSTANT)
+    Q_PROPERTY(int workspaceSmallSize MEMBER workspaceSmallSize CONSTANT)
+    Q_PROPERTY(int workspaceBodySize MEMBER workspaceBodySize CONSTANT)
+    Q_PROPERTY(int sidebarOpenWidth MEMBER sidebarOpenWidth CONSTANT)
+    Q_PROPERTY(int sidebarClosedWidth MEMBER sidebarClosedWidth CONSTANT)
+    Q_PROPERTY(int sidebarPadding MEMBER sidebarPadding CONSTANT)
+    Q_PROPERTY(int sidebarLogoWidth MEMBER sidebarLogoWidth CONSTANT)
+    Q_PROPERTY(int menuEntryHeight MEMBER menuEntryHeight CONSTANT)
+    Q_PROPERTY(int menuIconSize MEMBER menuIconSize CONSTANT)
+    Q_PROPERTY(int counterDotSize MEMBER counterDotSize CONSTANT)
+    Q_PROPERTY(int operatorRowHeight MEMBER operatorRowHeight CONSTANT)
+    Q_PROPERTY(int sidebarOperatorAvatarRadius MEMBER sidebarOperatorAvatarRadius CONSTANT)
+    Q_PROPERTY(int ownAvatarRadius MEMBER ownAvatarRadius CONSTANT)
+    Q_PROPERTY(int ownMenuWidth MEMBER ownMenuWidth CONSTANT)
+    Q_PROPERTY(int statusMarkSize MEMBER statusMarkSize CONSTANT)
+    Q_PROPERTY(int fadeInMs MEMBER fadeInMs CONSTANT)
+    Q_PROPERTY(int placeholderFontSize MEMBER placeholderFontSize CONSTANT)
+    Q_PROPERTY(int workspaceMargin MEMBER workspaceMargin CONSTANT)
+    Q_PROPERTY(int tabBadgeGap MEMBER tabBadgeGap CONSTANT)
+    Q_PROPERTY(int chatListWideWidth MEMBER chatListWideWidth CONSTANT)
+    Q_PROPERTY(int chatTableRadius MEMBER chatTableRadius CONSTANT)
+    Q_PROPERTY(int chatTableHeaderHeight MEMBER chatTableHeaderHeight CONSTANT)
+    Q_PROPERTY(int chatRowHeight MEMBER chatRowHeight CONSTANT)
+    Q_PROPERTY(int chatRowPadding MEMBER chatRowPadding CONSTANT)
+    Q_PROPERTY(int visitorColumnWidth MEMBER visitorColumnWidth CONSTANT)
+    Q_PROPERTY(int operatorColumnWidth MEMBER operatorColumnWidth CONSTANT)
+    Q_PROPERTY(int rowAvatarRadius MEMBER rowAvatarRadius CONSTANT)
+    Q_PROPERTY(int operatorAvatarRadius MEMBER operatorAvatarRadius CONSTANT)
+    Q_PROPERTY(int operatorAvatarStep MEMBER operatorAvatarStep CONSTANT)
+    Q_PROPERTY(int senderAvatarRadius MEMBER senderAvatarRadius CONSTANT)
+    Q_PROPERTY(int messageBoxPadding MEMBER messageBoxPadding CONSTANT)
+    Q_PROPERTY(int messageBoxRadius MEMBER messageBoxRadius CONSTANT)
+    Q_PROPERTY(int badgeGap MEMBER badgeGap CONSTANT)
+    Q_PROPERTY(int typingDotSize MEMBER typingDotSize CONSTANT)
+    Q_PROPERTY(int typingCycleMs MEMBER typingCycleMs CONSTANT)
+    Q_PROPERTY(int noChatsImageWidth MEMBER noChatsImageWidth CONSTANT)
+    Q_PROPERTY(int noChatsFontSize MEMBER noChatsFontSize CONSTANT)
+    Q_PROPERTY(int paneTitleFontSize MEMBER paneTitleFontSize CONSTANT)
+    Q_PROPERTY(int pillHeight MEMBER pillHeight CONSTANT)
+    Q_PROPERTY(int selectorColumnWidth MEMBER selectorColumnWidth CONSTANT)
+    Q_PROPERTY(int selectorGap MEMBER selectorGap CONSTANT)
+    Q_PROPERTY(int selectorBottomGap MEMBER selectorBottomGap CONSTANT)
+    Q_PROPERTY(int selectorSpacing MEMBER selectorSpacing CONSTANT)
+    Q_PROPERTY(int selectorButtonPadding MEMBER selectorButtonPadding CONSTANT)
+    Q_PROPERTY(int selectorAvatarRadius MEMBER selectorAvatarRadius CONSTANT)
+    Q_PROPERTY(int selectorNameMinWidth MEMBER selectorNameMinWidth CONSTANT)
+    Q_PROPERTY(int selectorNameMaxWidth MEMBER selectorNameMaxWidth CONSTANT)
 public:
     using QObject::QObject;
 
@@ -195,4 +257,66 @@ public:
     const int emailDialogWidth = 400;
     const int sendTypeCardWidth = 250;
     const int sendTypeCardHeight = 140;
+    // Workspace: home shell, sidebar, chat list.
+    const QColor sidebarBackground = primary;
+    const QColor sidebarText = white;
+    const QColor sidebarTextDim{0xFF, 0xFF, 0xFF, 0x99};
+    const QColor sidebarActiveBackground{0xFF, 0xFF, 0xFF, 0x1F};
+    const QColor sidebarLightBadge{0xE3, 0xEA, 0xF5};
+    const QColor rowUnread{0xE8, 0xF1, 0xFF};
+    const QColor rowHover{0xF2, 0xF7, 0xFF};
+    const QColor messagesBadge{0x9F, 0xB8, 0xD9};
+    const QColor noChatsText{0xC4, 0xC8, 0xD0};
+    const QColor presenceDot{0x4C, 0xAF, 0x50};
+    const QColor dividerColor{0xE0, 0xE0, 0xE0};
+    const QColor pillBackground = pageBackground;
+    const int presenceBorder = 2;
+    const int dividerWidth = 1;
+    const int workspaceCaptionSize = 12;
+    const int workspaceSmallSize = 13;
+    const int workspaceBodySize = 14;
+    const int sidebarOpenWidth = 260;
+    const int sidebarClosedWidth = 60;
+    const int sidebarPadding = 12;
+    const int sidebarLogoWidth = 120;
+    const int menuEntryHeight = 44;
+    const int menuIconSize = 20;
+    const int counterDotSize = 8;
+    const int operatorRowHeight = 52;
+    const int sidebarOperatorAvatarRadius = 20;
+    const int ownAvatarRadius = 18;
+    const int ownMenuWidth = 200;
+    const int statusMarkSize = 14;
+    const int fadeInMs = 250;
+    const int placeholderFontSize = 20;
+    const int workspaceMargin = 20;
+    const int tabBadgeGap = 6;
+    const int chatListWideWidth = 1300;
+    const int chatTableRadius = 12;
+    const int chatTableHeaderHeight = 40;
+    const int chatRowHeight = 73;
+    const int chatRowPadding = 10;
+    const int visitorColumnWidth = 250;
+    const int operatorColumnWidth = 110;
+    const int rowAvatarRadius = 22;
+    const int operatorAvatarRadius = 16;
+    const int operatorAvatarStep = 16;
+    const int senderAvatarRadius = 14;
+    const int messageBoxPadding = 4;
+    const int messageBoxRadius = 8;
+    const int badgeGap = 4;
+    const int typingDotSize = 10;
+    const int typingCycleMs = 1400;
+    const int noChatsImageWidth = 200;
+    const int noChatsFontSize = 24;
+    const int paneTitleFontSize = 16;
+    const int pillHeight = 36;
+    const int selectorColumnWidth = 260;
+    const int selectorGap = 20;
+    const int selectorBottomGap = 16;
+    const int selectorSpacing = 8;
+    const int selectorButtonPadding = 6;
+    const int selectorAvatarRadius = 16;
+    const int selectorNameMinWidth = 50;
+    const int selectorNameMaxWidth = 150;
 };

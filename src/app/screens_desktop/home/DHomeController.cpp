@@ -52,6 +52,14 @@ void DHomeController::changePage(int index, const QVariant& arguments) {
     if (auto* chatList = chatListController())
         chatList->setSectionShown(index == 0);
     emit sectionRouteRequested(route, index == 0 ? arguments : QVariant());
+    showRoute(route, index == 0 ? arguments : QVariant());
+}
+
+void DHomeController::showRoute(const QString& routeName, const QVariant& arguments) {
+    const QVariantMap route = onGenerateRoute(routeName, arguments);
+    emit sectionPageReady(route.value(QStringLiteral("page")).toUrl(),
+                          route.value(QStringLiteral("properties")).toMap(),
+                          route.value(QStringLiteral("fadeIn")).toBool());
 }
 
 QVariantMap DHomeController::onGenerateRoute(const QString& routeName, const QVariant& arguments) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -64,6 +65,9 @@ public:
     Q_INVOKABLE QVariantMap onGenerateRoute(const QString& routeName,
                                             const QVariant& arguments = {});
 
+    // Generates the route and hands its page to the section navigator (sectionPageReady).
+    Q_INVOKABLE void showRoute(const QString& routeName, const QVariant& arguments = {});
+
     // A home page shows this controller from now on / no longer.
     Q_INVOKABLE void acquire();
     Q_INVOKABLE void release();
@@ -76,6 +80,8 @@ signals:
     void pageIndexChanged();
     // The section navigator replaces whatever it shows by this route.
     void sectionRouteRequested(const QString& routeName, const QVariant& arguments);
+    // The section navigator replaces whatever it shows by this page.
+    void sectionPageReady(const QUrl& page, const QVariantMap& properties, bool fadeIn);
 
 private:
     void onShowChat(const ShowChatEvent& event);

@@ -30,7 +30,7 @@ QHash<int, QByteArray> ChatListModel::roleNames() const {
         {VisitorChannelRole, "visitorChannel"},
         {CreatedTextRole, "createdText"},
         {OperatorsRole, "operators"},
-        {HighlightedRole, "highlighted"},
+        {HighlightedRole, "unreadRow"},
         {ActivityShownRole, "activityShown"},
         {ActivityTextRole, "activityText"},
         {LastKindRole, "lastKind"},

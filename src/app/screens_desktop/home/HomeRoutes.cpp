@@ -1,0 +1,65 @@
+#include "screens_desktop/home/HomeRoutes.h"
+
+#include "core/app_routes/AppRoutes.h"
+#include "core/app_routes/Navigator.h"
+#include "core/infrastructure/firebase/service/DbService.h"
+#include "core/language/LocaleKeys.h"
+#include "core/registry/Registry.h"
+#include "core/storage/KeyValueStore.h"
+#include "core/time/TimeSource.h"
+#include "domains/app/controllers/AppController.h"
+#include "domains/app/services/AppService.h"
+#include "screens_desktop/home/DHomeController.h"
+#include "screens_desktop/home/sidebar/SidebarController.h"
+
+namespace {
+
+// Whether the operator may open the leads: a user with `toUserId` always; else the role's
+// group must hold the lead-list function and the operator must have been granted it.
+// (A stand-in for the common permission helper until that is in the build.)
+bool mayOpenLeads(const AppData* data) {
+    if (!data)
+        return false;
+    const api::User& user = data->user();
+    if (user.toUserId())
+        return true;
+    const auto types = data->permissionTypes();
+    const auto* group = types.find(user.role());
+    const api::PermissionType* type =
+        group ? group->find(QStringLiteral("FUNCTION_CHAT_LEAD_LIST")) : nullptr;
+    return type && user.permissions().contains(type->id());
+}
+
+std::unique_ptr<SidebarController> makeSidebar(AppController& app, DbService* store) {
+    QPointer<AppService> service = AppService::to();
+    const auto widgetIsEnabled = [service](qint64 widgetId) {
+        return service && service->widgetIsEnabled(widgetId);
+    };
+    const auto lastActive = [](const fire::User& user) {
+        return user.lastActiveAt() && user.online() ? LocaleKeys::nowOnline() : QString();
+    };
+    return std::make_unique<SidebarController>(
+        app, store, Registry::instance().find<KeyValueStore>(), widgetIsEnabled,
+        mayOpenLeads(app.appData()), lastActive);
+}
+
+}  // namespace
+
+void installHomeRoutes(Navigator& navigator) {
+    const auto provider = [](const RouteMatch&, const QVariant&) -> QVariantMap {
+        AppController* app = AppController::to();
+        if (!app)
+            return {};
+        auto& registry = Registry::instance();
+        auto* home = registry.findOrCreate<DHomeController>([app, &registry] {
+            DbService* store = registry.find<DbService>(QStringLiteral("db"));
+            return new DHomeController(*app, store, TimeSource::system(),
+                                       [app, store] { return makeSidebar(*app, store); });
+        });
+        home->acquire();
+        return {{QStringLiteral("homeController"), QVariant::fromValue(home)}};
+    };
+    for (const AppRoute& route : AppRoutes::routes())
+        if (route.page == QLatin1String("DHomePage"))
+            navigator.setPagePropertiesProvider(route.name, provider);
+}
