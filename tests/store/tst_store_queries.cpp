@@ -7,6 +7,7 @@
 #include "core/controllers/LifeCycleController.h"
 #include "core/infrastructure/firebase/service/ChatBaseFactory.h"
 #include "core/infrastructure/firebase/service/ChatServerService.h"
+#include "core/infrastructure/firebase/service/FireDbService.h"
 #include "core/infrastructure/firebase/service/LocalDbService.h"
 #include "core/registry/Registry.h"
 #include "support/VirtualTime.h"
@@ -174,11 +175,13 @@ private slots:
         QVERIFY(!chatServer->socket());
     }
 
-    void factoryReportsTheMissingDatabaseBackend() {
+    void factoryMakesTheDatabaseBackendWithoutStartingIt() {
         FakeAppSession session;
         VirtualTime time;
-        ChatBaseFactory factory(false);
-        QVERIFY_THROWS_EXCEPTION(BackendUnavailableError, factory.createBase(session, time));
+        const auto db = ChatBaseFactory(false).createBase(session, time);
+        auto* database = dynamic_cast<FireDbService*>(db.get());
+        QVERIFY(database);
+        QVERIFY(!database->client());
     }
 };
 

@@ -15,3 +15,11 @@ std::shared_ptr<TaskProbe<T>> runTask(QCoro::Task<T> task, int timeoutMs = 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return result;
 }
+
+inline std::shared_ptr<TaskProbe<bool>> runTask(QCoro::Task<> task, int timeoutMs = 5000) {
+    auto result = probe(std::move(task));
+    QDeadlineTimer deadline(timeoutMs);
+    while (!result->done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return result;
+}

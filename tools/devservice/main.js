@@ -4,7 +4,7 @@
 // when it is ready, then serves until it is stopped (SIGINT or SIGTERM).
 //
 //   node tools/devservice/main.js [--host 127.0.0.1] [--api-port 0] [--chat-port 0]
-//                                 [--control-port 0] [--visitor-interval 20000]
+//                                 [--control-port 0] [--db-port 0] [--visitor-interval 20000]
 //                                 [--config-out FILE] [--seed demo|large]
 //
 // --config-out writes the app's configuration file for the chosen addresses before the
@@ -14,9 +14,9 @@ const { startDevService } = require('./lib/service');
 const { writeAppConfig } = require('./lib/app-config');
 
 function parseArgs(argv) {
-    const options = { host: '127.0.0.1', apiPort: 0, chatPort: 0, controlPort: 0, visitorIntervalMs: 20000, configOut: undefined, seed: 'demo' };
+    const options = { host: '127.0.0.1', apiPort: 0, chatPort: 0, controlPort: 0, dbPort: 0, visitorIntervalMs: 20000, configOut: undefined, seed: 'demo' };
     const names = {
-        '--host': 'host', '--api-port': 'apiPort', '--chat-port': 'chatPort', '--control-port': 'controlPort',
+        '--host': 'host', '--api-port': 'apiPort', '--chat-port': 'chatPort', '--control-port': 'controlPort', '--db-port': 'dbPort',
         '--visitor-interval': 'visitorIntervalMs', '--config-out': 'configOut', '--seed': 'seed',
     };
     for (let i = 0; i < argv.length; i += 2) {

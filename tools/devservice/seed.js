@@ -13,6 +13,9 @@ const DEMO_LOGINS = [
     { email: 'demo@parlora.test', password: 'parlora-demo', userId: 101, services: [1] },
     // The colleague belongs to two services, so signing in asks to choose one first.
     { email: 'boris@parlora.test', password: 'parlora-demo', userId: 102, services: [1, 2] },
+    // The demo operator of the cloud account: the same people and chats, served by the
+    // realtime database instead of the chat server.
+    { email: 'cloud@parlora.test', password: 'parlora-demo', userId: 103, services: [3] },
 ];
 
 const MINUTE = 60 * 1000;
@@ -27,7 +30,11 @@ const ROBOT = 'robot-1';
 const SERVICES = [
     { id: 1, name: 'Parlora Demo', logo_path: '/cdn/logo-demo.png', cabinet_logo_path: '/cdn/cabinet-demo.png' },
     { id: 2, name: 'Parlora Partners', logo_path: '/cdn/logo-partners.png', cabinet_logo_path: '/cdn/cabinet-partners.png' },
+    { id: 3, name: 'Parlora Cloud', logo_path: '/cdn/logo-demo.png', cabinet_logo_path: '/cdn/cabinet-demo.png' },
 ];
+
+// Where the cloud account's data lives in the realtime database: services/3/accounts/8.
+const CLOUD_ACCOUNT = { serviceId: 3, accountId: 8 };
 
 const ACCOUNT_ID = 7;
 const ROLE_OPERATOR = 2;
@@ -61,6 +68,11 @@ function apiUsers() {
     return {
         101: apiUser(101, ANNA, 'demo@parlora.test', 'Anna Demo', 1, [1, 2, 3]),
         102: apiUser(102, BORIS, 'boris@parlora.test', 'Boris Colleague', 1, [2]),
+        103: {
+            ...apiUser(103, ANNA, 'cloud@parlora.test', 'Anna Cloud', CLOUD_ACCOUNT.serviceId, [1, 2, 3]),
+            account_id: CLOUD_ACCOUNT.accountId,
+            account: { use_local_base: false },
+        },
     };
 }
 
@@ -532,4 +544,4 @@ function buildDemoSeed(now) {
     };
 }
 
-module.exports = { buildSeed, DEMO_LOGINS, LARGE_CHATS, LARGE_VISITORS };
+module.exports = { buildSeed, DEMO_LOGINS, LARGE_CHATS, LARGE_VISITORS, CLOUD_ACCOUNT };

@@ -1,7 +1,7 @@
 'use strict';
 // The app's configuration file (INI, read through QSettings) pointing every address at the
 // stand-in. Keys that are left out stay "not configured" in the app (crash reports,
-// analytics, cloud options).
+// analytics).
 const fs = require('fs');
 
 function appConfigText(urls) {
@@ -18,6 +18,13 @@ function appConfigText(urls) {
         '',
         '[updates]',
         `feed_url=${urls.api}/app/v2/appcast.xml`,
+        '',
+        // The cloud account's realtime database and its sign-in; demo values of a stand-in.
+        '[cloud]',
+        'api_key=parlora-demo-key',
+        'project_id=parlora-demo',
+        `database_url=${urls.db}`,
+        `auth_emulator_host=${urls.dbAuthHost}`,
         '',
     ].join('\n');
 }

@@ -4,7 +4,7 @@
 // the simulated visitor act, reset the data.
 const { readBody, parseJsonBody, sendJson } = require('./http-util');
 
-function createControlHandler({ state, recorder, control, chat, visitorSim }) {
+function createControlHandler({ state, recorder, control, chat, visitorSim, cloud }) {
     const actions = {
         'GET /__control/requests': ({ query }) => ({ status: 200, body: recorder.list(Number(query.get('since')) || 0) }),
         'DELETE /__control/requests': () => {
@@ -34,6 +34,18 @@ function createControlHandler({ state, recorder, control, chat, visitorSim }) {
             return written ? { status: 200, body: { chatKey } } : { status: 404, body: { message: 'No such live chat.' } };
         },
         'POST /__control/visitor/step': () => ({ status: 200, body: visitorSim.step() }),
+        // The cloud account's realtime database: read a place below its subtree, write as a
+        // visitor, revoke every ID token.
+        'GET /__control/db': ({ query }) => ({ status: 200, body: cloud.db.value(`${cloud.base}/${query.get('path') || ''}`) }),
+        'POST /__control/db/visitor/write': ({ body }) => {
+            const chatKey = body.chatKey || visitorSim.pickChat();
+            const written = chatKey && cloud.visitorWrites(chatKey, typeof body.text === 'string' ? body.text : visitorSim.nextPhrase());
+            return written ? { status: 200, body: { chatKey } } : { status: 404, body: { message: 'No such live chat.' } };
+        },
+        'POST /__control/db/revoke': () => {
+            cloud.db.revokeTokens();
+            return { status: 200, body: { success: true } };
+        },
         'GET /__control/seed': () => ({
             status: 200,
             body: {
@@ -44,6 +56,7 @@ function createControlHandler({ state, recorder, control, chat, visitorSim }) {
         }),
         'POST /__control/reset': () => {
             state.reset();
+            cloud.reset();
             recorder.clear();
             control.fail401 = false;
             control.refuseSocket = false;

@@ -38,9 +38,9 @@ class Recorder {
     }
 
     // An HTTP request: method, path, the query (secrets masked), the body (secrets masked) and
-    // the answer's status.
-    http({ server, method, path, query, body, auth, status }) {
-        this.add({ kind: 'http', server, method, path, query, body: body === undefined ? undefined : redact(body), auth, status });
+    // the answer's status; `stream` marks an event stream of the realtime database.
+    http({ server, method, path, query, body, auth, status, stream }) {
+        this.add({ kind: 'http', server, method, path, query, body: body === undefined ? undefined : redact(body), auth, status, stream });
     }
 
     socket(entry) {

@@ -106,7 +106,7 @@ class State {
         const user = { ...clone(this.apiUsers[session.userId]), service_id: session.serviceId };
         return {
             user,
-            users: Object.values(this.apiUsers).map(clone),
+            users: Object.values(this.apiUsers).filter((u) => u.account_id === user.account_id).map(clone),
             service: clone(this.services.find((s) => s.id === session.serviceId)),
             token,
             config: { chat_server_url: chatServerUrl },
@@ -314,6 +314,19 @@ class State {
     }
 
     // ---- the chat server's data ----
+
+    // The cloud account's subtree of the realtime database: the same data as the chat server's.
+    cloudTree() {
+        return {
+            users: this.allUsers(),
+            'user-keys': this.allUserKeys(),
+            'quick-answers': this.quickAnswers(),
+            chats: this.allChats(),
+            'chat-messages': clone(this.messages),
+            visitors: this.allVisitors(),
+            'visitors-keys': this.allVisitorKeys(),
+        };
+    }
 
     allUsers() { return clone(this.users); }
 

@@ -14,8 +14,10 @@ const PHRASES = [
 ];
 
 class VisitorSim {
-    constructor({ state, intervalMs }) {
+    // `cloud`, when given, is the cloud account's realtime database, where the visitor writes too.
+    constructor({ state, intervalMs, cloud }) {
         this.state = state;
+        this.cloud = cloud;
         this.intervalMs = intervalMs;
         this.steps = 0;
         this.phrase = 0;
@@ -62,7 +64,11 @@ class VisitorSim {
             return { arrived: id, chatKey: chat.key };
         }
         const chatKey = this.pickChat();
-        if (chatKey) this.state.visitorWrites(chatKey, this.nextPhrase());
+        if (chatKey) {
+            const text = this.nextPhrase();
+            this.state.visitorWrites(chatKey, text);
+            if (this.cloud) this.cloud.visitorWrites(chatKey, text);
+        }
         return { chatKey };
     }
 }

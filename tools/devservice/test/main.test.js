@@ -30,7 +30,7 @@ test('main.js prints its ports, writes the app configuration and stops on SIGTER
         const ready = JSON.parse(await firstLine(child));
         assert.equal(ready.ready, true);
         for (const port of Object.values(ready.ports)) assert.ok(Number.isInteger(port) && port > 0);
-        assert.equal(new Set(Object.values(ready.ports)).size, 3, 'three distinct ports');
+        assert.equal(new Set(Object.values(ready.ports)).size, 4, 'four distinct ports');
 
         const ini = fs.readFileSync(config, 'utf8');
         const value = (group, key) => new RegExp(`\\[${group}\\][^[]*?^${key}=(.*)$`, 'm').exec(ini)[1];
@@ -38,6 +38,8 @@ test('main.js prints its ports, writes the app configuration and stops on SIGTER
         assert.equal(value('api', 'site_url'), `http://127.0.0.1:${ready.ports.api}`);
         assert.equal(value('chat_server', 'base_url'), `http://127.0.0.1:${ready.ports.chat}`);
         assert.equal(value('cdn', 'base_url'), `http://127.0.0.1:${ready.ports.api}/cdn`);
+        assert.equal(value('cloud', 'database_url'), `http://127.0.0.1:${ready.ports.db}`);
+        assert.equal(value('cloud', 'auth_emulator_host'), `127.0.0.1:${ready.ports.db}`);
         assert.ok(!ini.includes(String(ready.ports.control)), 'the app is never pointed at the control port');
 
         const res = await fetch(`${ready.urls.api}/api/auth/me`);

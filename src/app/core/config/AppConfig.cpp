@@ -8,9 +8,19 @@
 #include "core/registry/Registry.h"
 
 QStringList AppConfig::keys() {
-    return {kApiBaseUrl,      kApiSiteUrl, kChatServerBaseUrl,      kCdnBaseUrl,
-            kUpdatesFeedUrl,  kCrashDsn,   kAnalyticsKey,           kCloudApiKey,
-            kCloudProjectId,  kCloudAppId, kCloudMessagingSenderId, kCloudDatabaseUrl,
+    return {kApiBaseUrl,
+            kApiSiteUrl,
+            kChatServerBaseUrl,
+            kCdnBaseUrl,
+            kUpdatesFeedUrl,
+            kCrashDsn,
+            kAnalyticsKey,
+            kCloudApiKey,
+            kCloudProjectId,
+            kCloudAppId,
+            kCloudMessagingSenderId,
+            kCloudDatabaseUrl,
+            kCloudAuthEmulatorHost,
             kGraphicsRenderer};
 }
 

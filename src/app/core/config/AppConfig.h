@@ -29,6 +29,9 @@ public:
     static constexpr const char* kCloudAppId = "cloud/app_id";
     static constexpr const char* kCloudMessagingSenderId = "cloud/messaging_sender_id";
     static constexpr const char* kCloudDatabaseUrl = "cloud/database_url";
+    // "host:port" of a stand-in for the database's sign-in endpoints (as the platform's
+    // emulators serve them); empty for the platform's own.
+    static constexpr const char* kCloudAuthEmulatorHost = "cloud/auth_emulator_host";
     // "software" or "gpu"; unset: the software renderer where OpenGL is a software rasteriser.
     static constexpr const char* kGraphicsRenderer = "graphics/renderer";
 

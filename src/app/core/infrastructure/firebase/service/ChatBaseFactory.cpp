@@ -1,6 +1,7 @@
 #include "core/infrastructure/firebase/service/ChatBaseFactory.h"
 
 #include "core/infrastructure/firebase/service/ChatServerService.h"
+#include "core/infrastructure/firebase/service/FireDbService.h"
 
 ChatBaseFactory::ChatBaseFactory(bool useLocalBase) : m_useLocalBase(useLocalBase) {}
 
@@ -8,6 +9,5 @@ std::unique_ptr<DbService> ChatBaseFactory::createBase(AppSession& session,
                                                        TimeSource& time) const {
     if (m_useLocalBase)
         return std::make_unique<ChatServerService>(session, time);
-    throw BackendUnavailableError(
-        "the realtime database backend is not available in this build; this account needs it");
+    return std::make_unique<FireDbService>(session, time);
 }

@@ -1,19 +1,12 @@
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 
 #include "core/Export.h"
 
 class AppSession;
 class DbService;
 class TimeSource;
-
-// No backend of the requested kind is built into this application.
-class PARLORA_APP_EXPORT BackendUnavailableError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Chooses, at sign-in, the realtime backend of the account: the chat server's socket when the
 // account uses the local base, the realtime database otherwise. What it creates is not yet
@@ -22,7 +15,6 @@ class PARLORA_APP_EXPORT ChatBaseFactory final {
 public:
     explicit ChatBaseFactory(bool useLocalBase);
 
-    // Throws BackendUnavailableError when the account's backend is not available.
     std::unique_ptr<DbService> createBase(AppSession& session, TimeSource& time) const;
 
     bool useLocalBase() const { return m_useLocalBase; }

@@ -1,0 +1,177 @@
+#include "core/infrastructure/firebase/client/SubtreeCache.h"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+#include "core/infrastructure/firebase/client/DatabasePath.h"
+
+namespace {
+
+std::optional<qint64> integerKey(const std::string& key) {
+    if (key.empty() || key.size() > 11)
+        return std::nullopt;
+    // "01" or "-0" are texts to the database, not numbers.
+    const bool negative = key.front() == '-';
+    const std::string_view digits = std::string_view(key).substr(negative ? 1 : 0);
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0') ||
+        (negative && digits == "0"))
+        return std::nullopt;
+    qint64 value = 0;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
+    if (error != std::errc() || end != key.data() + key.size() ||
+        value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return value;
+}
+
+bool isEmptyValue(const Json& value) {
+    return value.is_null() || (value.is_object() && value.empty());
+}
+
+// Objects without nulls or empty objects inside, as the database stores them.
+void prune(Json& value) {
+    if (!value.is_object())
+        return;
+    for (auto it = value.begin(); it != value.end();) {
+        prune(*it);
+        if (isEmptyValue(*it))
+            it = value.erase(it);
+        else
+            ++it;
+    }
+}
+
+}  // namespace
+
+bool ChildKeyLess::operator()(const std::string& a, const std::string& b) const {
+    const auto x = integerKey(a);
+    const auto y = integerKey(b);
+    if (x && y)
+        return *x < *y;
+    if (x || y)
+        return x.has_value();
+    return a < b;
+}
+
+void SubtreeCache::clear() {
+    m_children.clear();
+    m_hasSnapshot = false;
+}
+
+Json SubtreeCache::value() const {
+    if (m_children.empty())
+        return nullptr;
+    Json out = Json::object();
+    for (const auto& [key, child] : m_children) out[key] = child;
+    return out;
+}
+
+void SubtreeCache::setAt(Json& node, const std::vector<std::string>& path, std::size_t depth,
+                         Json value) {
+    if (depth == path.size()) {
+        prune(value);
+        node = std::move(value);
+        return;
+    }
+    if (!node.is_object()) {
+        if (isEmptyValue(value))
+            return;
+        node = Json::object();
+    }
+    const std::string& key = path[depth];
+    auto it = node.find(key);
+    if (it == node.end()) {
+        if (isEmptyValue(value))
+            return;
+        it = node.emplace(key, nullptr).first;
+    }
+    setAt(*it, path, depth + 1, std::move(value));
+    if (isEmptyValue(*it))
+        node.erase(key);
+}
+
+void SubtreeCache::settle(const std::string& key, Json before, Json after,
+                          std::vector<ChildChange>& changes) {
+    const bool had = !isEmptyValue(before);
+    const bool has = !isEmptyValue(after);
+    if (!has) {
+        if (had) {
+            m_children.erase(key);
+            changes.push_back({ChildChange::Kind::Removed, key, std::move(before)});
+        }
+        return;
+    }
+    if (had && before == after)
+        return;
+    m_children.insert_or_assign(key, after);
+    changes.push_back(
+        {had ? ChildChange::Kind::Changed : ChildChange::Kind::Added, key, std::move(after)});
+}
+
+std::vector<ChildChange> SubtreeCache::put(const std::vector<std::string>& path, Json data) {
+    std::vector<ChildChange> changes;
+    if (path.empty()) {
+        m_hasSnapshot = true;
+        Children next;
+        if (data.is_object()) {
+            for (auto& [key, value] : data.items()) {
+                prune(value);
+                if (!isEmptyValue(value))
+                    next.insert_or_assign(key, std::move(value));
+            }
+        }
+        for (auto& [key, value] : m_children)
+            if (!next.contains(key))
+                changes.push_back({ChildChange::Kind::Removed, key, std::move(value)});
+        for (const auto& [key, value] : next) {
+            const auto old = m_children.find(key);
+            if (old == m_children.end())
+                changes.push_back({ChildChange::Kind::Added, key, value});
+            else if (!(old->second == value))
+                changes.push_back({ChildChange::Kind::Changed, key, value});
+        }
+        m_children = std::move(next);
+        return changes;
+    }
+    const std::string& key = path.front();
+    const auto held = m_children.find(key);
+    Json before = held == m_children.end() ? Json() : held->second;
+    Json after = before;
+    setAt(after, path, 1, std::move(data));
+    settle(key, std::move(before), std::move(after), changes);
+    return changes;
+}
+
+std::vector<ChildChange> SubtreeCache::patch(const std::vector<std::string>& path,
+                                             const Json& data) {
+    if (!data.is_object())
+        return {};
+    // Every touched child is changed as a whole and reported once, in the patch's order.
+    std::vector<std::string> order;
+    std::unordered_map<std::string, std::pair<Json, Json>> touched;
+    for (const auto& [relative, value] : data.items()) {
+        std::vector<std::string> full = path;
+        for (auto& key : database_path::segments(relative)) full.push_back(std::move(key));
+        if (full.empty()) {
+            // A patch of the location itself with an empty key: nothing to address.
+            continue;
+        }
+        const std::string& key = full.front();
+        auto it = touched.find(key);
+        if (it == touched.end()) {
+            const auto held = m_children.find(key);
+            Json before = held == m_children.end() ? Json() : held->second;
+            it = touched.emplace(key, std::make_pair(before, before)).first;
+            order.push_back(key);
+        }
+        setAt(it->second.second, full, 1, value);
+    }
+    std::vector<ChildChange> changes;
+    for (const auto& key : order) {
+        auto& [before, after] = touched.at(key);
+        settle(key, std::move(before), std::move(after), changes);
+    }
+    return changes;
+}
