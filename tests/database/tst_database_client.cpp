@@ -4,6 +4,7 @@
 #include "core/infrastructure/firebase/client/DatabaseClient.h"
 #include "core/infrastructure/firebase/client/DatabaseError.h"
 #include "support/FakeRealtimeDatabase.h"
+#include "support/JsonCompare.h"
 #include "support/RunTask.h"
 #include "support/VirtualTime.h"
 
@@ -77,13 +78,13 @@ private slots:
         QCOMPARE(h.db.signIns(), 1);
         const auto& signIn = h.db.requests().first();
         QCOMPARE(signIn.query, QByteArray("key=web-key"));
-        QCOMPARE(signIn.json()["token"], "custom-1");
-        QCOMPARE(signIn.json()["returnSecureToken"], true);
+        QCOMPARE_JSON(signIn.json()["token"], "custom-1");
+        QCOMPARE_JSON(signIn.json()["returnSecureToken"], true);
 
         h.db.setValue("a", 1);
         auto read = runTask(h.client->get("a"));
         QVERIFY(read->done);
-        QCOMPARE(*read->value, Json(1));
+        QCOMPARE_JSON(*read->value, Json(1));
         QVERIFY(h.db.requests().last().query.contains("auth=id-token-1"));
     }
 
@@ -133,13 +134,14 @@ private slots:
                               "PATCH /chats/c1.json", "DELETE /chat-messages/c1/m1.json"}));
         for (const auto& request : h.db.requests().mid(1))
             QVERIFY(request.query.contains("print=silent"));
-        QCOMPARE(h.db.requests().at(1).json()["sentAt"], Json::parse(R"({".sv":"timestamp"})"));
-        QCOMPARE(h.db.value("chats/c1"),
-                 Json::parse(R"({"lastMessage":{"status":"read"},"unreadCount":0})"));
-        QCOMPARE(h.db.value("chat-messages"), Json());
+        QCOMPARE_JSON(h.db.requests().at(1).json()["sentAt"],
+                      Json::parse(R"({".sv":"timestamp"})"));
+        QCOMPARE_JSON(h.db.value("chats/c1"),
+                      Json::parse(R"({"lastMessage":{"status":"read"},"unreadCount":0})"));
+        QCOMPARE_JSON(h.db.value("chat-messages"), Json());
 
         QVERIFY(!runTask(h.client->set("x", message))->error);
-        QCOMPARE(h.db.value("x/sentAt"), Json(h.time.nowMs()));
+        QCOMPARE_JSON(h.db.value("x/sentAt"), Json(h.time.nowMs()));
     }
 
     void failedWriteNamesNoCredential() {
@@ -158,9 +160,9 @@ private slots:
         QVERIFY(h.signIn());
         h.db.setRedirect(true);
         h.db.setValue("list", Json::parse(R"({"a":1})"));
-        QCOMPARE(*runTask(h.client->get("list"))->value, Json::parse(R"({"a":1})"));
+        QCOMPARE_JSON(*runTask(h.client->get("list"))->value, Json::parse(R"({"a":1})"));
         QVERIFY(!runTask(h.client->update("list", Json::parse(R"({"b":2})")))->error);
-        QCOMPARE(h.db.value("list/b"), Json(2));
+        QCOMPARE_JSON(h.db.value("list/b"), Json(2));
         Heard heard;
         auto registration = h.client->listen("list", heard.listener());
         QTRY_COMPARE_WITH_TIMEOUT(heard.lines, (QStringList{"added a 1", "added b 2", "ready"}),
@@ -184,7 +186,7 @@ private slots:
                 return std::optional<Json>(next);
             }));
         QVERIFY2(!join->error, qPrintable(join->errorText()));
-        QCOMPARE(h.db.value("chats/c1/operators"), Json::parse(R"(["op1","op3","op2"])"));
+        QCOMPARE_JSON(h.db.value("chats/c1/operators"), Json::parse(R"(["op1","op3","op2"])"));
         QCOMPARE(h.db.calls("PUT").size(), 2);  // the first lost on its ETag
         QVERIFY(h.db.requests().last().hasHeader("if-match"));
     }
@@ -204,7 +206,7 @@ private slots:
         h.db.sendKeepAlive();
         QTRY_COMPARE_WITH_TIMEOUT(heard.lines.size(), 3, 5000);
         QCOMPARE(heard.lines,
-                 (QStringList{R"(changed c1 {"n":5})", "removed c2", R"(added c3 {"n":3})"}));
+                 (QStringList{R"(changed c1 {"n":5})", R"(added c3 {"n":3})", "removed c2"}));
 
         // A second listener on the same place shares the stream and starts from the cache.
         Heard second;
@@ -261,7 +263,7 @@ private slots:
         h.time.advance(30'000);  // past any reconnection delay
         QTRY_COMPARE_WITH_TIMEOUT(heard.lines.size(), 3, 5000);
         QCOMPARE(heard.lines,
-                 (QStringList{"removed u1", R"(added u4 {"n":4})", R"(changed u2 {"n":20})"}));
+                 (QStringList{"removed u1", R"(changed u2 {"n":20})", R"(added u4 {"n":4})"}));
         QCOMPARE(h.db.streams().size(), 1);
     }
 

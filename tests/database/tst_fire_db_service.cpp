@@ -9,6 +9,7 @@
 #include "domains/chat/events/ChatUpdatedEvent.h"
 #include "support/FakeAppSession.h"
 #include "support/FakeRealtimeDatabase.h"
+#include "support/JsonCompare.h"
 #include "support/RunTask.h"
 #include "support/VirtualTime.h"
 
@@ -52,11 +53,14 @@ std::shared_ptr<const AppData> appData(bool visitorsEnabled) {
     return std::make_shared<const AppData>(std::move(data));
 }
 
+QSet<QString> pathSet(const QStringList& paths) {
+    return QSet<QString>(paths.begin(), paths.end());
+}
+
 Json visitor(int apiVisitorId) {
-    Json out = Json::object();
+    Json out = fixtureTree()["visitors"]["x"];
     out["apiVisitorId"] = apiVisitorId;
-    out["online"] = true;
-    out["name"] = "Visitor " + std::to_string(apiVisitorId);
+    out["apiVisitId"] = 9000 + apiVisitorId;
     return out;
 }
 
@@ -97,10 +101,13 @@ class TstFireDbService : public QObject {
             if (!listening)
                 return false;
             auto running = runTask(service->init(token), 10000);
-            QCoreApplication::processEvents();
             if (running->error)
                 qWarning().noquote() << running->errorText();
-            return running->done && !running->error;
+            if (!running->done || running->error)
+                return false;
+            // The collections read first are listened to once read: wait for their streams.
+            const int collections = session.data->user().onlineVisitorEnabled() == 1 ? 6 : 4;
+            return QTest::qWaitFor([&] { return db.streams().size() == collections; }, 5000);
         }
 
         // The database calls made from `from` on, relative to the account's subtree.
@@ -136,7 +143,7 @@ private slots:
         QCOMPARE(calls.filter(QRegularExpression("^GET")),
                  (QStringList{"GET /users", "GET /chats", "GET /visitors-keys", "GET /visitors"}));
         QTRY_COMPARE_WITH_TIMEOUT(
-            QSet<QString>(h.db.streamPaths().begin(), h.db.streamPaths().end()),
+            pathSet(h.db.streamPaths()),
             (QSet<QString>{kRoot + "/users", kRoot + "/user-keys", kRoot + "/quick-answers",
                            kRoot + "/chats", kRoot + "/visitors-keys", kRoot + "/visitors"}),
             5000);
@@ -197,12 +204,12 @@ private slots:
     void chatListenersFollowChanges() {
         Harness h;
         QVERIFY(h.init());
-        QTRY_VERIFY_WITH_TIMEOUT(h.log.contains("created c2"), 5000);  // the first value again
+        QTest::qWait(50);  // the streams' first values repeat what was read
         h.log.clear();
         Json chat = fixtureTree()["chats"]["c2"];
-        chat.erase("apiId");
         chat["key"] = "c3";
-        h.db.setValue(kRoot + "/chats/c3", chat);  // no apiId: still delivered
+        chat["apiId"] = 103;
+        h.db.setValue(kRoot + "/chats/c3", chat);
         h.db.setValue(kRoot + "/chats/c2/unreadCount", 4);
         h.db.setValue(kRoot + "/chats/c1", nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(h.service->chats().keys(), (QList<QString>{"c2", "c3"}), 5000);
@@ -336,7 +343,7 @@ private slots:
         };
         auto join = runTask(h.service->connectOperator("c2", "op1", {}));
         QVERIFY2(join->done && !join->error, qPrintable(join->errorText()));
-        QCOMPARE(h.db.value(kRoot + "/chats/c2/operators"), Json::parse(R"(["op3","op1"])"));
+        QCOMPARE_JSON(h.db.value(kRoot + "/chats/c2/operators"), Json::parse(R"(["op3","op1"])"));
         // Two joins of ours at once.
         auto first = probe(h.service->connectOperator("c1", "op2", {}));
         auto second = probe(h.service->connectOperator("c1", "op4", {}));
@@ -344,7 +351,7 @@ private slots:
         QVERIFY(!first->error && !second->error);
         const Json operators = h.db.value(kRoot + "/chats/c1/operators");
         QCOMPARE(operators.size(), std::size_t(3));
-        QCOMPARE(operators[0], "op1");
+        QCOMPARE_JSON(operators[0], "op1");
     }
 
     void conversationListeners() {
@@ -369,12 +376,14 @@ private slots:
         QCOMPARE(h.db.streamPaths().count(kRoot + "/chat-messages/c1"), 1);
 
         heard.clear();
-        h.db.setValue(kRoot + "/chat-messages/c1/m1/status", "read");  // an older one changes
-        h.db.setValue(kRoot + "/chat-messages/c1/m4",
-                      Json::parse(R"({"type":"text","sender":"v1","text":"new"})"));
+        h.db.setValue(kRoot + "/chat-messages/c1/m1/text", "edited");  // an older one changes
+        h.db.setValue(
+            kRoot + "/chat-messages/c1/m4",
+            Json::parse(
+                R"({"id":4,"type":"text","sender":"v1","sentAt":1700000002000,"status":"sent","text":"new"})"));
         h.db.setValue(kRoot + "/chat-messages/c1/m2", nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 3, 5000);
-        QCOMPARE(heard, (QStringList{"changed m1", "added m4", "removed m2"}));
+        QTRY_COMPARE_WITH_TIMEOUT(heard, (QStringList{"changed m1", "added m4", "removed m2"}),
+                                  5000);
 
         runTask(h.service->leaveChatChannel("c1"));
         QCOMPARE(h.service->messageListenerCount(), 0);

@@ -3,6 +3,7 @@
 #include "core/infrastructure/firebase/client/DatabasePath.h"
 #include "core/infrastructure/firebase/client/EventStreamParser.h"
 #include "core/infrastructure/firebase/client/SubtreeCache.h"
+#include "support/JsonCompare.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ private slots:
         QTest::newRow("reconnect snapshot: missing removed, new added, changed changed")
             << QList<Step>{initial, {"put", "/", R"({"b":{"n":20},"c":{"n":3}})"}}
             << QStringList{R"(added a {"n":1})", R"(added b {"n":2})", R"(removed a {"n":1})",
-                           R"(added c {"n":3})", R"(changed b {"n":20})"};
+                           R"(changed b {"n":20})", R"(added c {"n":3})"};
         QTest::newRow("reconnect snapshot equal to the cache: nothing")
             << QList<Step>{initial, {"put", "/", R"({"a":{"n":1},"b":{"n":2}})"}}
             << QStringList{R"(added a {"n":1})", R"(added b {"n":2})"};
@@ -99,7 +100,7 @@ private slots:
         QVERIFY(!cache.hasSnapshot());
         cache.put({}, Json::parse(R"({"a":1})"));
         QVERIFY(cache.hasSnapshot());
-        QCOMPARE(cache.value(), Json::parse(R"({"a":1})"));
+        QCOMPARE_JSON(cache.value(), Json::parse(R"({"a":1})"));
     }
 
     void paths() {

@@ -3,8 +3,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include <QCoro/QCoroSignal>
-
 #include "core/infrastructure/firebase/client/DatabaseError.h"
 #include "core/infrastructure/firebase/client/DatabaseTransport.h"
 #include "core/time/TimeSource.h"
@@ -129,7 +127,8 @@ QCoro::Task<QString> CloudAuth::idToken(bool forceRefresh) {
     const bool due = m_time.nowMs() >= m_expiresAtMs - kRefreshMarginMs;
     if (forceRefresh || due || m_refreshing) {
         if (m_refreshing) {
-            co_await qCoro(this, &CloudAuth::refreshed);
+            auto waiting = m_refreshWaiters.wait();
+            co_await waiting;
         } else {
             auto work = refresh();
             co_await work;
@@ -139,7 +138,9 @@ QCoro::Task<QString> CloudAuth::idToken(bool forceRefresh) {
         if (m_refreshFailed)
             throw DatabaseError(DatabaseError::Kind::Auth, 0, "token refresh failed");
     }
-    co_return m_idToken;
+    // A copy: GCC 12 moves from a member named in co_return.
+    QString token = m_idToken;
+    co_return token;
 }
 
 QCoro::Task<> CloudAuth::refresh() {
@@ -181,5 +182,5 @@ QCoro::Task<> CloudAuth::refresh() {
     }
     m_refreshing = false;
     m_refreshFailed = !ok;
-    emit refreshed();
+    m_refreshWaiters.releaseAll(this);
 }

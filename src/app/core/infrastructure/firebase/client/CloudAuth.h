@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/Export.h"
+#include "core/infrastructure/firebase/client/WaitList.h"
 
 class DatabaseTransport;
 class TimeSource;
@@ -48,9 +49,6 @@ public:
     // A token closer than this to its expiry is refreshed before use.
     static constexpr qint64 kRefreshMarginMs = 5 * 60 * 1000;
 
-signals:
-    void refreshed();
-
 private:
     QCoro::Task<> refresh();
 
@@ -62,6 +60,7 @@ private:
     QString m_refreshToken;
     qint64 m_expiresAtMs = 0;
     bool m_refreshing = false;
+    WaitList m_refreshWaiters;
     bool m_refreshFailed = false;
     quint64 m_generation = 0;
     int m_refreshes = 0;

@@ -3,8 +3,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include <QCoro/QCoroSignal>
-
 #include "core/async/Detach.h"
 #include "core/config/AppConfig.h"
 #include "core/crash/CrashGuard.h"
@@ -195,7 +193,7 @@ void FireDbService::settle(const QString& collection, const QString& error) {
     m_settled.insert(collection);
     if (!error.isEmpty())
         m_failed.insert(collection, error);
-    emit collectionSettled(collection, error);
+    m_firstValueWaiters[collection].releaseAll(this);
 }
 
 QCoro::Task<> FireDbService::firstValue(QString collection) {
@@ -208,10 +206,8 @@ QCoro::Task<> FireDbService::firstValue(QString collection) {
                    QStringLiteral("no first value within %1 s").arg(kFirstValueTimeoutMs / 1000));
         });
         timer->start(kFirstValueTimeoutMs);
-        while (self && !m_settled.contains(collection)) {
-            auto settled = qCoro(this, &FireDbService::collectionSettled);
-            co_await settled;
-        }
+        auto waiting = m_firstValueWaiters[collection].wait();
+        co_await waiting;
     }
     if (!self)
         co_return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/infrastructure/firebase/client/DatabaseClient.h"
+#include "core/infrastructure/firebase/client/WaitList.h"
 #include "core/infrastructure/firebase/service/DbService.h"
 
 // The live store's backend on the realtime database: signs in with the custom token that the
@@ -67,10 +68,6 @@ public:
     // How long a collection without a first read may take to send its first value.
     static constexpr int kFirstValueTimeoutMs = 60'000;
 
-signals:
-    // A collection's first value arrived (`error` empty) or it failed.
-    void collectionSettled(const QString& collection, const QString& error);
-
 protected:
     bool dropsListenersWhenDetached() const override { return true; }
 
@@ -119,5 +116,6 @@ private:
     std::map<QString, ListenerRegistration> m_messageRemoved;
     QSet<QString> m_settled;
     QHash<QString, QString> m_failed;
+    std::map<QString, WaitList> m_firstValueWaiters;
     bool m_loaded = false;
 };
