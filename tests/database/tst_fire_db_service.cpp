@@ -2,7 +2,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "core/controllers/LifeCycleController.h"
 #include "core/infrastructure/firebase/service/FireDbService.h"
+#include "core/registry/Registry.h"
 #include "core/util/event_storage/EventStorage.h"
 #include "domains/app/models/AppData.h"
 #include "domains/chat/events/ChatCreatedEvent.h"
@@ -139,9 +141,12 @@ private slots:
         QCOMPARE(h.service->servicePath(), kRoot);
         QCOMPARE(h.db.signIns(), 1);
         const QStringList calls = h.calls();
-        // One-shot reads where the Part reads first, in the order of the loads.
-        QCOMPARE(calls.filter(QRegularExpression("^GET")),
-                 (QStringList{"GET /users", "GET /chats", "GET /visitors-keys", "GET /visitors"}));
+        // One read of each collection that is read before it is listened to; they go out
+        // together, so they may arrive in any order.
+        QStringList reads = calls.filter(QRegularExpression("^GET"));
+        reads.sort();
+        QCOMPARE(reads,
+                 (QStringList{"GET /chats", "GET /users", "GET /visitors", "GET /visitors-keys"}));
         QTRY_COMPARE_WITH_TIMEOUT(
             pathSet(h.db.streamPaths()),
             (QSet<QString>{kRoot + "/users", kRoot + "/user-keys", kRoot + "/quick-answers",
@@ -388,6 +393,21 @@ private slots:
         runTask(h.service->leaveChatChannel("c1"));
         QCOMPARE(h.service->messageListenerCount(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(h.db.streamPaths().count(kRoot + "/chat-messages/c1"), 0, 5000);
+    }
+
+    void detachedApplicationStopsListeningForGood() {
+        auto* lifeCycle = Registry::instance().put(std::make_unique<LifeCycleController>());
+        lifeCycle->setLifecycleState(LifeCycleController::State::Resumed);
+        {
+            Harness h;
+            QVERIFY(h.init());
+            QCOMPARE(h.service->collectionListenerCount(), 18);
+            lifeCycle->setLifecycleState(LifeCycleController::State::Detached);
+            h.db.setValue(kRoot + "/chats/c2/unreadCount", 3);  // the next recount
+            QTRY_COMPARE_WITH_TIMEOUT(h.service->collectionListenerCount(), 0, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(h.db.streams().size(), 0, 5000);
+        }
+        Registry::instance().remove<LifeCycleController>({}, true);
     }
 
     void removeListenersOnlyOnceAttachedAndTwiceHarmless() {
