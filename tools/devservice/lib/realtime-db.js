@@ -299,7 +299,8 @@ class RealtimeDb {
             res.writeHead(200, { 'Content-Type': 'text/event-stream; charset=utf-8', 'Cache-Control': 'no-cache' });
             const stream = { res, path };
             this.streams.add(stream);
-            req.on('close', () => this.streams.delete(stream));
+            // The response's close, not the request's: the request has long been read.
+            res.on('close', () => this.streams.delete(stream));
             this.send(stream, 'put', { path: '/', data: present(getAt(this.root, path)) });
             return;
         }

@@ -72,6 +72,7 @@ void DatabaseStream::start() {
 }
 
 void DatabaseStream::stop() {
+    qCDebug(lcDatabaseStream).noquote() << "stream of" << m_path << "stopped";
     m_ended = true;
     ++m_attempt;
     m_retry->stop();

@@ -735,6 +735,7 @@ QCoro::Task<> FireDbService::updateUser(QString userKey, Json fields) {
 QCoro::Task<> FireDbService::removeListeners() {
     if (!m_collections[Chats][Added])
         co_return;
+    qCInfo(lcFireDb) << "listeners removed";
     for (auto& kinds : m_collections)
         for (auto& registration : kinds)
             if (registration)
