@@ -12,6 +12,7 @@
 #include "core/infrastructure/firebase/service/ChatServerPayloads.h"
 #include "core/time/TimeSource.h"
 #include "core/util/libs/push_id/PushIdGenerator.h"
+#include "core/util/records/JsonNode.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/app/models/AppData.h"
 
@@ -426,14 +427,14 @@ QCoro::Task<> FireDbService::loadVisitorKeys() {
                 qCWarning(lcFireDb).noquote() << "visitor key skipped:" << name;
                 continue;
             }
-            createVisitorKey(name, chat_server::textValues(child));
+            createVisitorKey(name, chat_server::textValues(JsonNode(child)));
         }
     ChildListener added;
     auto primed = std::make_shared<bool>(false);
     added.added = [this, known, primed](const QString& key, const Json& child) {
         if (!*primed && known->contains(key))
             return;
-        createVisitorKey(key, chat_server::textValues(child));
+        createVisitorKey(key, chat_server::textValues(JsonNode(child)));
     };
     added.ready = [known, primed] {
         *primed = true;
@@ -443,7 +444,7 @@ QCoro::Task<> FireDbService::loadVisitorKeys() {
     ChildListener changed;
     changed.changed = [this](const QString& key, const Json& child) {
         if (visitorKeys().contains(key))
-            updateVisitorKey(key, chat_server::textValues(child));
+            updateVisitorKey(key, chat_server::textValues(JsonNode(child)));
     };
     attach(VisitorKeys, Changed, m_client->listen(path(kVisitorKeys), std::move(changed)));
     ChildListener removed;
