@@ -51,6 +51,8 @@ public:
     QCoro::Task<> sendPrinting(QString chatKey, QString userKey, Json typing) override;
     QCoro::Task<> removePrinting(QString chatKey, QString userKey) override;
     QCoro::Task<> updateUser(QString userKey, Json fields) override;
+    // The server stores the fields of "updateChat" whole.
+    bool updatesFieldPaths() const override { return false; }
 
     // The socket, while one is open; for tests.
     SocketIoClient* socket() const { return m_socket.get(); }

@@ -153,6 +153,10 @@ public:
     virtual QCoro::Task<> updateUser(QString userKey, Json fields);
     virtual QCoro::Task<> removeListeners();
 
+    // Whether updateChat takes a field name that is a path ("userToNotification/<key>") and
+    // changes only that entry; without it, a caller writes whole fields.
+    virtual bool updatesFieldPaths() const { return true; }
+
 signals:
     // The backend's live link went down, or an attempt to open it failed; repeated while it
     // stays down. Backends without a link of their own never emit it.
