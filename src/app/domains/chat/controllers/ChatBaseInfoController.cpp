@@ -8,6 +8,7 @@
 #include "core/registry/Registry.h"
 #include "core/util/feedback/Feedback.h"
 #include "domains/app/controllers/AppController.h"
+#include "domains/app/services/AppService.h"
 #include "domains/chat/events/ChatCreatedEvent.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
 #include "domains/chat/events/ChatUserUpdatedEvent.h"
@@ -16,10 +17,9 @@ Q_LOGGING_CATEGORY(lcChatInfo, "parlora.chat.info")
 
 namespace {
 
-bool integrationInClientSetUp(qint64 widgetId) {
-    const AppController* app = AppController::to();
-    const auto* client = app ? app->client() : nullptr;
-    return client && client->chatWidgetIdsWithIntegrations().contains(widgetId);
+bool integrationOfAppService(qint64 widgetId) {
+    const AppService* appService = AppService::to();
+    return appService && appService->integrationIsEnabled(widgetId);
 }
 
 api::VisitCustomParam param(const char* name, const QString& value) {
@@ -51,7 +51,7 @@ ChatBaseInfoController::ChatBaseInfoController(QString chatKey,
     , m_chatRepository(dependencies.api)
     , m_integrationIsEnabled(dependencies.integrationIsEnabled
                                  ? dependencies.integrationIsEnabled
-                                 : std::function<bool(qint64)>(&integrationInClientSetUp))
+                                 : std::function<bool(qint64)>(&integrationOfAppService))
     , m_eventStorage(m_session->eventBus()) {}
 
 DbService* ChatBaseInfoController::store() const {

@@ -29,7 +29,7 @@ struct ChatUpdatedEvent;
 // What an info controller works with. `store` is the live store or an archived chat's history
 // store; null means the store under "db". The other null members mean the application's own
 // (registered AppController, Feedback and REST client). `integrationIsEnabled` tells whether
-// a widget has a CRM integration; by default it reads the account's client set-up.
+// a widget has a CRM integration; by default the registered AppService answers.
 struct ChatInfoDependencies {
     DbService* store = nullptr;
     AppSession* session = nullptr;
