@@ -6,7 +6,7 @@
 #include "domains/chat/controllers/ChatBaseInfoController.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
 #include "domains/chat/events/ChatUserUpdatedEvent.h"
-#include "support/RecordingFeedback.h"
+#include "support/FeedbackLog.h"
 #include "support/TaskProbe.h"
 
 using namespace chat_test;
@@ -83,7 +83,7 @@ private slots:
 
     void liveStartLoadsTheChatsInformation() {
         Fixture f;
-        RecordingFeedback feedback;
+        FeedbackLog feedback;
         f.seed(fixtures::chat(ChatShape{.key = kChat, .apiId = 31}));
         f.server.on("GET", "/api/chat/client/info/31",
                     ScriptedAnswer::json(200, Json::parse(kInfoAnswer.constData())));
@@ -117,7 +117,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QStringList, feedback);
         Fixture f;
-        RecordingFeedback shown;
+        FeedbackLog shown;
         f.seed(fixtures::chat(ChatShape{.key = kChat, .apiId = 31}));
         f.server.on("GET", "/api/chat/client/info/31",
                     ScriptedAnswer::json(status, Json::parse(body.constData())));
