@@ -70,7 +70,8 @@ runFlow('signin', async (session) => {
     let mark = service.recorder.seq;
     app = await session.start();
     await waitFor('the sign-out to the login page', () => app.routes().includes('/login'));
-    const refused = () => session.traffic(mark).filter((e) => e.kind === 'http').map((e) => [e.method, e.path, e.status]);
+    // REST calls only: the update feed is read a second after every start, whenever that falls.
+    const refused = () => session.traffic(mark).filter((e) => e.kind === 'http' && e.path.startsWith('/api/')).map((e) => [e.method, e.path, e.status]);
     assert.deepEqual(refused(), [['GET', '/api/auth/me', 401]], 'one refused operator request');
     assert.equal(app.lines.filter((l) => /answered 401: signing out/.test(l)).length, 1, 'one sign-out');
     await waitFor('the stored token to be removed', async () => !(await tokenStored()));
