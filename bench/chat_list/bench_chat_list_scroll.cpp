@@ -10,6 +10,7 @@
 
 #include "core/infrastructure/firebase/service/DbService.h"
 #include "core/language/Localization.h"
+#include "domains/app/models/AppData.h"
 #include "screens_desktop/chat/list/DChatListController.h"
 #include "support/FakeAppSession.h"
 #include "support/VirtualTime.h"
