@@ -58,22 +58,26 @@ ColumnLayout {
         delegate: OnlineUserWidget {
             width: ListView.view.width
         }
-        footer: Column {
-            width: ListView.view.width
+    }
 
-            Rectangle {
-                visible: panel.controller.onlineOperators.count > 0
+    // Below the list rather than its footer: a footer with a delegate of its own inside this
+    // bound component is not ready when the list builds it during the page's incubation.
+    Column {
+        visible: panel.controller.showUsers
+        Layout.fillWidth: true
+
+        Rectangle {
+            visible: panel.controller.onlineOperators.count > 0
+            width: parent.width
+            height: AppThemes.dividerWidth
+            color: AppThemes.sidebarTextDim
+        }
+
+        Repeater {
+            model: panel.controller.offlineOperators
+
+            OnlineUserWidget {
                 width: parent.width
-                height: AppThemes.dividerWidth
-                color: AppThemes.sidebarTextDim
-            }
-
-            Repeater {
-                model: panel.controller.offlineOperators
-
-                OnlineUserWidget {
-                    width: parent.width
-                }
             }
         }
     }
