@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -42,6 +43,12 @@ void SystemTrayIcon::initialize(const QString& iconPath) {
 
 void SystemTrayIcon::createIcon() {
     m_icon.reset();
+    // Only a windowing platform can have a tray (and QSystemTrayIcon complains on others).
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QStringLiteral("xcb") && !platform.startsWith(QStringLiteral("wayland"))) {
+        updateShown();
+        return;
+    }
     m_icon = std::make_unique<QSystemTrayIcon>(QIcon(m_iconPath));
     m_icon->setContextMenu(m_menu.get());
     connect(m_icon.get(), &QSystemTrayIcon::activated, this,

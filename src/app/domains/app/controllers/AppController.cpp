@@ -21,10 +21,12 @@
 #include "core/platform/PluginRegistry.h"
 #include "core/platform/PushMessaging.h"
 #include "core/registry/Registry.h"
+#include "core/storage/KeyValueStore.h"
 #include "core/time/TimeSource.h"
 #include "core/util/feedback/Feedback.h"
 #include "domains/app/controllers/StartupRetry.h"
 #include "domains/app/services/AppService.h"
+#include "domains/app/services/DesktopService.h"
 #include "domains/app/services/MetricaService.h"
 #include "domains/auth/controllers/AuthController.h"
 #include "domains/auth/events/UserAuthEvent.h"
@@ -94,6 +96,11 @@ QCoro::Task<> AppController::init() {
     registry.findOrCreate<AppService>(
         [this, plugins] {
             return new AppService(m_time, plugins ? plugins->get<KeepAwake>() : nullptr);
+        },
+        {}, true);
+    registry.findOrCreate<DesktopService>(
+        [this, plugins, &registry] {
+            return new DesktopService(m_time, plugins, registry.find<KeyValueStore>());
         },
         {}, true);
 
