@@ -16,6 +16,7 @@
 #include "core/registry/Registry.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/time/TimeSource.h"
+#include "core/util/helpers/StringHelper.h"
 #include "domains/app/controllers/AppController.h"
 #include "domains/app/services/AppService.h"
 #include "domains/app/services/notification/NotificationService.h"
@@ -45,18 +46,6 @@ Plugin* plugin(PluginRegistry* plugins) {
 bool sameMessage(const fire::LastMessage& a, const fire::LastMessage& b) {
     return a.key() == b.key() && a.sender() == b.sender() && a.sentAt() == b.sentAt() &&
            a.type() == b.type() && a.text() == b.text() && a.target() == b.target();
-}
-
-// The Russian plural form for `count` among the forms for one, for two to four, and for five
-// and more.
-QString pluralForm(qint64 count, const QString& one, const QString& few, const QString& many) {
-    const qint64 r100 = std::abs(count % 100);
-    const qint64 r10 = r100 % 10;
-    if (r100 >= 11 && r100 <= 14)
-        return many;
-    if (r10 == 1)
-        return one;
-    return r10 >= 2 && r10 <= 4 ? few : many;
 }
 
 QString notificationText(const fire::LastMessage& message) {
@@ -314,10 +303,10 @@ void DesktopService::remind() {
     if (!signedInStore() || m_unreadMessages < 1)
         return;
     const int n = static_cast<int>(m_unreadMessages);
-    const QString text = LocaleKeys::youHave() + QLatin1Char(' ') + QString::number(n) +
-                         QLatin1Char(' ') +
-                         pluralForm(n, LocaleKeys::newMessage0(), LocaleKeys::newMessage1(),
-                                    LocaleKeys::newMessage2());
+    const QString text =
+        LocaleKeys::youHave() + QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ') +
+        plural(n,
+               {LocaleKeys::newMessage0(), LocaleKeys::newMessage1(), LocaleKeys::newMessage2()});
     m_notifications->notify(NotifyElement(text, LocaleKeys::pleaseNotice()));
 }
 
