@@ -147,12 +147,11 @@ private slots:
         QTest::addColumn<qint64>("unreadBefore");
         QTest::addColumn<qint64>("unreadNow");
         QTest::addColumn<bool>("mine");
-        QTest::addColumn<bool>("fromHistory");
         QTest::addColumn<int>("notifications");
-        QTest::newRow("unread rose") << qint64(1) << qint64(2) << true << false << 1;
-        QTest::newRow("unread unchanged") << qint64(2) << qint64(2) << true << false << 0;
-        QTest::newRow("unread fell") << qint64(2) << qint64(0) << true << false << 0;
-        QTest::newRow("not among operators") << qint64(0) << qint64(1) << false << false << 0;
+        QTest::newRow("unread rose") << qint64(1) << qint64(2) << true << 1;
+        QTest::newRow("unread unchanged") << qint64(2) << qint64(2) << true << 0;
+        QTest::newRow("unread fell") << qint64(2) << qint64(0) << true << 0;
+        QTest::newRow("not among operators") << qint64(0) << qint64(1) << false << 0;
     }
     void newMessageRule() {
         QFETCH(qint64, unreadBefore);
