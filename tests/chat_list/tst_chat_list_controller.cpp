@@ -383,8 +383,9 @@ private slots:
         ModelSignals rows(model);
         list.time.advance(39 * 60'000);
         QCOMPARE(rows.changed.size(), 39);
+        // The creation time too, as "today" turns into "yesterday" at midnight.
         QCOMPARE(rows.changed.last().at(2).value<QList<int>>(),
-                 QList<int>{ChatListModel::WaitingTextRole});
+                 (QList<int>{ChatListModel::WaitingTextRole, ChatListModel::CreatedTextRole}));
         QCOMPARE(model->data(model->index(0), ChatListModel::WaitingTextRole).toString(),
                  QStringLiteral("40 ") + LocaleKeys::min() + ". " + LocaleKeys::back());
     }

@@ -157,6 +157,45 @@ private slots:
         QCOMPARE(line(typing(stopped)), std::optional<QString>(QString()));
     }
 
+    // The creation time under the visitor's name, in the interface language with day words.
+    // Now is 15 November 2023, 01:13 in Moscow.
+    void createdText_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qint64>("createdAt");
+        QTest::addColumn<QString>("expected");
+
+        constexpr qint64 hour = 60 * kMinute;
+        QTest::newRow("ru today") << "ru" << kNow - hour << "сегодня в 00:13";
+        QTest::newRow("ru yesterday") << "ru" << kNow - 2 * hour << "вчера в 23:13";
+        QTest::newRow("ru this year") << "ru" << kNow - 30 * 24 * hour << "16 октября в 01:13";
+        QTest::newRow("en today") << "en" << kNow - hour << "today 00:13";
+        QTest::newRow("en earlier year")
+            << "en" << kNow - 400 * 24 * hour << "11 October 2022 01:13";
+    }
+
+    void createdText() {
+        QFETCH(QString, language);
+        QFETCH(qint64, createdAt);
+        QFETCH(QString, expected);
+        const auto created = chat({.key = "c"}).copyWith([&](auto& d) { d.createdAt = createdAt; });
+        const DateContext context{language, QLocale(language),
+                                  QDateTime::fromMSecsSinceEpoch(kNow).toLocalTime()};
+        QCOMPARE(ChatRowText::createdText(created, context), expected);
+        QCOMPARE(ChatRowText::createdText(chat({.key = "c"}), context), QString());
+    }
+
+    // The row's creation time follows the model's clock.
+    void createdTextOfARow() {
+        LiveStore store;
+        ChatListModel model(
+            false, [] { return kMe; }, [] { return kNow; });
+        model.setStore(store.db.get());
+        model.setChats(
+            {chat({.key = "c"}).copyWith([](auto& d) { d.createdAt = kNow - kMinute; })});
+        QCOMPARE(model.data(model.index(0), ChatListModel::CreatedTextRole).toString(),
+                 QString("сегодня в 01:12"));
+    }
+
     // The history mode of the shared row: message count whole, a status badge, no unread
     // badge, no highlight, no waiting time, nobody dimmed.
     void historyAndListRows() {

@@ -7,9 +7,11 @@
 // After signing in it finds each seeded chat on its tab (my, other, lost) by the visitor's
 // name, with the tabs' counters and the rows' unread badges as the demo data says; sees a chat
 // of the simulated visitor appear without a restart; opens a chat and goes back; switches
-// tabs and sections by clicking; and keeps a screenshot of every section.
+// tabs and sections by clicking; keeps a screenshot of every section; and goes offline
+// through the own menu.
 const assert = require('node:assert/strict');
 const { t, run, waitFor, expectedCounts, runFlow } = require('./harness');
+const { DEMO_LOGINS } = require('../../tools/devservice/seed');
 
 // The name of every showing control whose name starts with `prefix`.
 async function namesStartingWith(a11y, prefix) {
@@ -109,4 +111,20 @@ runFlow('chatlist', async (session) => {
     await clickStartingWith(a11y, t('chats'));
     await waitFor('the chat list again', async () => rowOf((await a11y.dump()).map((n) => n.name), newcomer));
     await session.screenshot('section-chats');
+
+    // 6. The own menu: going offline shows on its ring once the server has the new status.
+    const ownName = seed.apiUsers[DEMO_LOGINS[0].userId].name_full;
+    const offline = t('offline');
+    // (Qt 6.4 reports item delegates as list items whatever role they name.)
+    await a11y.click(ownName, { role: 'list item' });
+    await a11y.waitFor(t('logout'));
+    const offlineItem = await a11y.waitFor(offline);
+    assert.ok(!offlineItem.states.includes('checked'), 'the operator starts online');
+    assert.ok((await a11y.waitFor(t('online'))).states.includes('checked'), 'the online mark');
+    await session.screenshot('own-menu');
+    await a11y.click(offline);
+    await a11y.waitGone(t('logout'));
+    await a11y.click(ownName, { role: 'list item' });
+    await waitFor('the offline mark', async () => (await a11y.all((n) => n.name === offline))
+        .some((n) => n.states.includes('checked')));
 });

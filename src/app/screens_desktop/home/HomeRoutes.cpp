@@ -3,10 +3,11 @@
 #include "core/app_routes/AppRoutes.h"
 #include "core/app_routes/Navigator.h"
 #include "core/infrastructure/firebase/service/DbService.h"
-#include "core/language/LocaleKeys.h"
 #include "core/registry/Registry.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/time/TimeSource.h"
+#include "core/util/date/LastUserActive.h"
+#include "core/util/helpers/PermissionHelper.h"
 #include "domains/app/controllers/AppController.h"
 #include "domains/app/services/AppService.h"
 #include "screens_desktop/home/DHomeController.h"
@@ -14,33 +15,18 @@
 
 namespace {
 
-// Whether the operator may open the leads: a user with `toUserId` always; else the role's
-// group must hold the lead-list function and the operator must have been granted it.
-// (A stand-in for the common permission helper until that is in the build.)
-bool mayOpenLeads(const AppData* data) {
-    if (!data)
-        return false;
-    const api::User& user = data->user();
-    if (user.toUserId())
-        return true;
-    const auto types = data->permissionTypes();
-    const auto* group = types.find(user.role());
-    const api::PermissionType* type =
-        group ? group->find(QStringLiteral("FUNCTION_CHAT_LEAD_LIST")) : nullptr;
-    return type && user.permissions().contains(type->id());
-}
-
 std::unique_ptr<SidebarController> makeSidebar(AppController& app, DbService* store) {
     QPointer<AppService> service = AppService::to();
     const auto widgetIsEnabled = [service](qint64 widgetId) {
         return service && service->widgetIsEnabled(widgetId);
     };
     const auto lastActive = [](const fire::User& user) {
-        return user.lastActiveAt() && user.online() ? LocaleKeys::nowOnline() : QString();
+        return getLastUserActive(user);
     };
+    const AppData* data = app.appData();
     return std::make_unique<SidebarController>(
         app, store, Registry::instance().find<KeyValueStore>(), widgetIsEnabled,
-        mayOpenLeads(app.appData()), lastActive);
+        data && PermissionHelper::checkPermission(data->user(), *data), lastActive);
 }
 
 }  // namespace

@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls.Material
 import Parlora
 
-// A filled badge: white text on a rounded rectangle of `color`.
+// A filled badge: white text (or `textColor`) on a rounded rectangle of `color`.
 Control {
     id: badge
 
     property string text: ""
     property color color: AppThemes.accent
+    property color textColor: AppThemes.white
 
     objectName: "badgeCustom"
     leftPadding: 10
@@ -19,7 +20,7 @@ Control {
 
     contentItem: Label {
         text: badge.text
-        color: AppThemes.white
+        color: badge.textColor
         font.pixelSize: AppThemes.badgeFontSize
     }
 

@@ -69,7 +69,7 @@ ItemDelegate {
             Layout.leftMargin: AppThemes.chatRowPadding
             spacing: AppThemes.chatRowPadding
 
-            WorkspaceAvatar {
+            Avatar {
                 Layout.alignment: Qt.AlignTop
                 photo: row.visitorPhoto
                 radius: AppThemes.rowAvatarRadius
@@ -111,7 +111,7 @@ ItemDelegate {
             Repeater {
                 model: row.operators
 
-                WorkspaceAvatar {
+                Avatar {
                     required property var modelData
                     required property int index
 

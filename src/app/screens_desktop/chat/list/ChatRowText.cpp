@@ -114,9 +114,13 @@ ChatRowText::LastMessageInfo ChatRowText::lastMessage(const fire::FireChat& chat
     return info;
 }
 
-QString ChatRowText::createdText(const fire::FireChat& chat) {
+QString ChatRowText::createdText(const fire::FireChat& chat, const DateContext& context) {
     if (!chat.createdAt())
         return {};
-    return QDateTime::fromMSecsSinceEpoch(*chat.createdAt())
-        .toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    const QDateTime created = QDateTime::fromMSecsSinceEpoch(*chat.createdAt()).toLocalTime();
+    // A time beyond the calendar's range has no text to show (and no date to read back).
+    if (!created.isValid() || created.date().year() < 1 || created.date().year() > 9999)
+        return {};
+    // A local date-time text without an offset, which humanizeDate reads back as local time.
+    return humanizeDate(created.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), {}, {}, context);
 }

@@ -6,6 +6,7 @@
 
 #include "core/Export.h"
 #include "core/infrastructure/firebase/models/FireChat.h"
+#include "core/util/date/Date.h"
 
 class DbService;
 
@@ -38,6 +39,6 @@ public:
     static LastMessageInfo lastMessage(const fire::FireChat& chat, const DbService& store,
                                        bool historyMode);
 
-    // The chat's creation time for the row, or "" without one.
-    static QString createdText(const fire::FireChat& chat);
+    // The chat's creation time for the row ("today 14:05", "5 March 14:05"), or "" without one.
+    static QString createdText(const fire::FireChat& chat, const DateContext& context);
 };

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Parlora
 
@@ -23,15 +24,40 @@ Item {
         rowSpacing: AppThemes.selectorSpacing
         columnSpacing: AppThemes.selectorSpacing
 
-        PillButton {
+        DButton {
+            id: back
+
             objectName: "backToChats"
             Layout.fillWidth: selector.vertical
             Layout.preferredWidth: selector.vertical ? -1 : AppThemes.pillHeight
             Layout.preferredHeight: AppThemes.pillHeight
+            leftPadding: selector.vertical ? AppThemes.selectorButtonPadding
+                                           : (AppThemes.pillHeight - AppThemes.menuIconSize) / 2
+            rightPadding: leftPadding
             text: selector.vertical ? LocaleKeys.backToChats : ""
-            icon.source: "qrc:/assets/icons/arrow_back.svg"
             Accessible.name: LocaleKeys.backToChats
             onClicked: selector.controller.closeChat("")
+
+            // The arrow alone in the bar, centred; the arrow and the words in the column.
+            contentItem: Row {
+                spacing: AppThemes.selectorButtonPadding
+
+                Image {
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: "qrc:/assets/icons/arrow_back.svg"
+                    sourceSize.width: AppThemes.menuIconSize
+                    sourceSize.height: AppThemes.menuIconSize
+                    Accessible.ignored: true
+                }
+
+                Label {
+                    visible: back.text !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: back.text
+                    color: back.foreground
+                    font.pixelSize: AppThemes.workspaceCaptionSize
+                }
+            }
         }
 
         ListView {

@@ -5,7 +5,7 @@ import Parlora
 
 // One opened chat in the selector: the visitor, the unread badge and a close icon. A chat or
 // visitor the store does not hold (yet) shows nothing.
-PillButton {
+DButton {
     id: button
 
     required property string chatKey
@@ -31,7 +31,7 @@ PillButton {
     contentItem: RowLayout {
         spacing: AppThemes.selectorButtonPadding
 
-        WorkspaceAvatar {
+        Avatar {
             photo: button.visitorPhoto
             radius: AppThemes.selectorAvatarRadius
             online: button.visitorOnline
@@ -49,7 +49,7 @@ PillButton {
             font.pixelSize: AppThemes.workspaceCaptionSize
         }
 
-        CounterBadge {
+        BadgeCustom {
             visible: button.unreadBadge !== ""
             text: button.unreadBadge
             color: AppThemes.errorRed

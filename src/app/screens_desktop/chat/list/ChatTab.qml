@@ -28,7 +28,7 @@ TabButton {
             font.pixelSize: AppThemes.workspaceBodySize
         }
 
-        CounterBadge {
+        BadgeCustom {
             objectName: "tabBadge"
             visible: tab.counter >= 1
             text: tab.counter.toString()

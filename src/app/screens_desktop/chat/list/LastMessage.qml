@@ -63,7 +63,7 @@ RowLayout {
                 anchors.margins: AppThemes.messageBoxPadding
                 spacing: AppThemes.messageBoxPadding
 
-                WorkspaceAvatar {
+                Avatar {
                     visible: cell.senderPhoto !== ""
                     Layout.alignment: Qt.AlignTop
                     photo: cell.senderPhoto
@@ -95,7 +95,7 @@ RowLayout {
         Layout.alignment: Qt.AlignTop | Qt.AlignRight
         spacing: AppThemes.badgeGap
 
-        CounterBadge {
+        BadgeCustom {
             objectName: "statusBadge"
             visible: cell.historyMode
             Layout.alignment: Qt.AlignRight
@@ -107,14 +107,14 @@ RowLayout {
             Layout.alignment: Qt.AlignRight
             spacing: AppThemes.badgeGap
 
-            CounterBadge {
+            BadgeCustom {
                 objectName: "unreadBadge"
                 visible: cell.unreadBadge !== ""
                 text: cell.unreadBadge
                 color: AppThemes.errorRed
             }
 
-            CounterBadge {
+            BadgeCustom {
                 objectName: "messagesBadge"
                 visible: cell.messagesBadge >= 1
                 text: cell.messagesBadge.toString()

@@ -68,7 +68,7 @@ ItemDelegate {
             font.pixelSize: AppThemes.workspaceBodySize
         }
 
-        CounterBadge {
+        BadgeCustom {
             visible: entry.opened && entry.counter > 0
             text: entry.counter.toString()
             color: entry.counterRed ? AppThemes.errorRed : AppThemes.sidebarLightBadge

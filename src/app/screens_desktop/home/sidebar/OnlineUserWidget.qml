@@ -22,7 +22,7 @@ Item {
         anchors.rightMargin: AppThemes.sidebarPadding
         spacing: AppThemes.sidebarPadding
 
-        WorkspaceAvatar {
+        Avatar {
             photo: row.photo
             radius: AppThemes.sidebarOperatorAvatarRadius
             online: row.online

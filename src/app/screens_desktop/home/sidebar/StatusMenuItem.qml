@@ -4,11 +4,15 @@ import Parlora
 
 // A line of the own menu: a round status mark, ringed green for the operator's current
 // status, and the status's name.
-MenuItem {
+ItemDelegate {
     id: statusItem
 
     property bool current
 
+    // Checkable only so that screen readers say which status is the current one.
+    checkable: true
+    checked: current
+    Accessible.role: Accessible.MenuItem
     Accessible.name: text
 
     contentItem: Row {
@@ -25,6 +29,7 @@ MenuItem {
         }
 
         Label {
+            anchors.verticalCenter: parent.verticalCenter
             text: statusItem.text
             color: AppThemes.sidebarText
         }

@@ -1,14 +1,22 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Parlora
 
 // The signed-in operator's own block: avatar with the online dot, and while open the name,
-// the e-mail and the menu button. A click anywhere opens the own menu.
+// the e-mail and the menu button. A click anywhere opens the own menu above the block.
 ItemDelegate {
     id: block
 
     required property SidebarController controller
+
+    // Opens the own menu with its bottom on the block's top and its left on the block's left.
+    function openMenu() {
+        const corner = block.mapToItem(null, 0, 0)
+        ContextMenus.show(block, ownMenu, corner, Qt.point(0, 0), "top-left", true)
+    }
 
     objectName: "userWidget"
     visible: controller.hasUser
@@ -16,14 +24,14 @@ ItemDelegate {
     implicitHeight: AppThemes.menuEntryHeight + AppThemes.sidebarPadding
     Accessible.role: Accessible.Button
     Accessible.name: controller.userName
-    onClicked: ownMenu.popup()
+    onClicked: block.openMenu()
 
     background: null
 
     contentItem: RowLayout {
         spacing: AppThemes.sidebarPadding
 
-        WorkspaceAvatar {
+        Avatar {
             Layout.leftMargin: block.controller.opened ? AppThemes.sidebarPadding : 0
             Layout.alignment: block.controller.opened ? Qt.AlignLeft : Qt.AlignHCenter
             photo: block.controller.userPhoto
@@ -59,13 +67,15 @@ ItemDelegate {
             icon.source: "qrc:/assets/icons/dots.svg"
             icon.color: AppThemes.sidebarText
             Accessible.name: "Status menu"
-            onClicked: ownMenu.popup()
+            onClicked: block.openMenu()
         }
     }
 
-    UserMenu {
+    Component {
         id: ownMenu
 
-        controller: block.controller
+        UserMenu {
+            controller: block.controller
+        }
     }
 }

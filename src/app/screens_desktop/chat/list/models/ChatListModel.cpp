@@ -68,7 +68,7 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
             return visitor ? visitor->getIntegrationType().value_or(QString()) : QString();
         }
         case CreatedTextRole:
-            return ChatRowText::createdText(chat);
+            return ChatRowText::createdText(chat, dateContext());
         case OperatorsRole: {
             // One entry per operator key, in place, so avatars keep their offsets; a key the
             // store does not know leaves an empty place.
@@ -199,7 +199,15 @@ int ChatListModel::userChanged(const QString& userKey) {
 void ChatListModel::refreshWaitingTimes() {
     if (m_rows.isEmpty() || m_historyMode)
         return;
-    emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {WaitingTextRole});
+    // The creation time too: "today" becomes "yesterday" at midnight.
+    emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1),
+                     {WaitingTextRole, CreatedTextRole});
+}
+
+DateContext ChatListModel::dateContext() const {
+    DateContext context = DateContext::current();
+    context.now = QDateTime::fromMSecsSinceEpoch(m_nowMs()).toLocalTime();
+    return context;
 }
 
 QString ChatListModel::keyOf(const fire::FireChat& chat) {

@@ -12,6 +12,7 @@
 
 #include "core/Export.h"
 #include "core/infrastructure/firebase/models/FireChat.h"
+#include "core/util/date/Date.h"
 
 class DbService;
 
@@ -76,7 +77,8 @@ public:
     void replaceChat(int row, const fire::FireChat& chat, int toRow);
     // Refreshes the rows that show `userKey`; returns how many.
     int userChanged(const QString& userKey);
-    // Refreshes the waiting time of every row (the list view redraws only rows on screen).
+    // Refreshes the waiting and creation times of every row (the list view redraws only rows
+    // on screen).
     void refreshWaitingTimes();
 
 signals:
@@ -88,6 +90,8 @@ private:
     void indexUsers(const fire::FireChat& chat);
     void unindexUsers(const fire::FireChat& chat);
     void reindexFrom(int row);
+    // The language and locale of the interface, with "now" from the model's clock.
+    DateContext dateContext() const;
 
     bool m_historyMode;
     std::function<QString()> m_ownKey;
