@@ -147,9 +147,9 @@ void DChatListController::loadChats() {
 int DChatListController::sortedRowFor(const fire::FireChat& chat, int skipRow) const {
     // The first place whose chat stands after `chat`, in the list without `skipRow`.
     const QString type = chatType();
-    const auto& rows = m_chats->chats();
+    const ChatListModel& rows = *m_chats;
     int low = 0;
-    int high = static_cast<int>(rows.size()) - (skipRow >= 0 ? 1 : 0);
+    int high = rows.rowCount() - (skipRow >= 0 ? 1 : 0);
     while (low < high) {
         const int mid = low + (high - low) / 2;
         const int row = skipRow >= 0 && mid >= skipRow ? mid + 1 : mid;

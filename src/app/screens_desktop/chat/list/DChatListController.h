@@ -68,7 +68,7 @@ public:
     QString chatType() const;
     ChatListModel* chatsModel() const { return m_chats.get(); }
     OpenedChatsModel* openedChatsModel() const { return m_opened.get(); }
-    const QList<fire::FireChat>& chats() const { return m_chats->chats(); }
+    QList<fire::FireChat> chats() const { return m_chats->chats(); }
     const fire::Counts& counts() const { return m_counts; }
     int myCount() const { return static_cast<int>(m_counts.my()); }
     int othersCount() const { return static_cast<int>(m_counts.others()); }

@@ -48,7 +48,7 @@ QHash<int, QByteArray> ChatListModel::roleNames() const {
 QVariant ChatListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const fire::FireChat& chat = m_rows.at(index.row());
+    const fire::FireChat& chat = m_rows.at(index.row())->chat;
     const DbService* store = m_store.data();
     switch (role) {
         case ChatKeyRole:
@@ -128,17 +128,30 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QList<fire::FireChat> ChatListModel::chats() const {
+    QList<fire::FireChat> list;
+    list.reserve(m_rows.size());
+    for (const auto& row : m_rows) list.append(row->chat);
+    return list;
+}
+
 int ChatListModel::indexOf(const QString& chatKey) const {
-    return m_rowOfKey.value(chatKey, -1);
+    const Row* row = m_rowOfKey.value(chatKey, nullptr);
+    return row ? row->index : -1;
 }
 
 void ChatListModel::setChats(const QList<fire::FireChat>& chats) {
     const bool countChanges = chats.size() != m_rows.size();
     beginResetModel();
-    m_rows = chats;
+    m_rows.clear();
+    m_rows.reserve(chats.size());
     m_rowOfKey.clear();
     m_chatsOfUser.clear();
-    for (const auto& chat : m_rows) indexUsers(chat);
+    for (const auto& chat : chats) {
+        m_rows.append(std::make_shared<Row>(Row{chat, 0}));
+        m_rowOfKey.insert(keyOf(chat), m_rows.last().get());
+        indexUsers(chat);
+    }
     reindexFrom(0);
     endResetModel();
     if (countChanges)
@@ -147,7 +160,8 @@ void ChatListModel::setChats(const QList<fire::FireChat>& chats) {
 
 void ChatListModel::insertChat(int row, const fire::FireChat& chat) {
     beginInsertRows({}, row, row);
-    m_rows.insert(row, chat);
+    m_rows.insert(row, std::make_shared<Row>(Row{chat, row}));
+    m_rowOfKey.insert(keyOf(chat), m_rows.at(row).get());
     indexUsers(chat);
     reindexFrom(row);
     endInsertRows();
@@ -156,9 +170,9 @@ void ChatListModel::insertChat(int row, const fire::FireChat& chat) {
 
 void ChatListModel::removeChat(int row) {
     beginRemoveRows({}, row, row);
-    const fire::FireChat gone = m_rows.takeAt(row);
-    unindexUsers(gone);
-    m_rowOfKey.remove(keyOf(gone));
+    const std::shared_ptr<Row> gone = m_rows.takeAt(row);
+    unindexUsers(gone->chat);
+    m_rowOfKey.remove(keyOf(gone->chat));
     reindexFrom(row);
     endRemoveRows();
     emit countChanged();
@@ -169,12 +183,17 @@ void ChatListModel::replaceChat(int row, const fire::FireChat& chat, int toRow) 
         // Qt's destination is an index of the list before the move.
         beginMoveRows({}, row, row, {}, toRow > row ? toRow + 1 : toRow);
         m_rows.move(row, toRow);
-        for (int i = std::min(row, toRow); i <= std::max(row, toRow); ++i)
-            m_rowOfKey.insert(keyOf(m_rows.at(i)), i);
+        for (int i = std::min(row, toRow); i <= std::max(row, toRow); ++i) m_rows[i]->index = i;
         endMoveRows();
     }
-    unindexUsers(m_rows.at(toRow));
-    m_rows[toRow] = chat;
+    Row& target = *m_rows[toRow];
+    unindexUsers(target.chat);
+    const QString oldKey = keyOf(target.chat);
+    target.chat = chat;
+    if (keyOf(chat) != oldKey) {
+        m_rowOfKey.remove(oldKey);
+        m_rowOfKey.insert(keyOf(chat), &target);
+    }
     indexUsers(chat);
     const QModelIndex changed = index(toRow);
     emit dataChanged(changed, changed);
@@ -245,5 +264,5 @@ void ChatListModel::unindexUsers(const fire::FireChat& chat) {
 }
 
 void ChatListModel::reindexFrom(int row) {
-    for (int i = row; i < m_rows.size(); ++i) m_rowOfKey.insert(keyOf(m_rows.at(i)), i);
+    for (int i = row; i < m_rows.size(); ++i) m_rows[i]->index = i;
 }

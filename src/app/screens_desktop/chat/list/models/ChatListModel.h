@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "core/Export.h"
 #include "core/infrastructure/firebase/models/FireChat.h"
@@ -63,10 +64,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const QList<fire::FireChat>& chats() const { return m_rows; }
+    // The chats in row order (a copy).
+    QList<fire::FireChat> chats() const;
     // The row of the chat, or -1.
     int indexOf(const QString& chatKey) const;
-    const fire::FireChat& at(int row) const { return m_rows.at(row); }
+    const fire::FireChat& at(int row) const { return m_rows.at(row)->chat; }
 
     // A whole new list (another tab or page, or a full reload).
     void setChats(const QList<fire::FireChat>& chats);
@@ -85,6 +87,14 @@ signals:
     void countChanged();
 
 private:
+    // A chat and where it stands. Rows are shared pointers, so moving a row costs a pointer
+    // per row passed, never a copy of a chat; the key index points at the row itself, so a
+    // move renumbers the rows between its ends without touching the index.
+    struct Row {
+        fire::FireChat chat;
+        int index = 0;
+    };
+
     static QString keyOf(const fire::FireChat& chat);
     static QSet<QString> usersOf(const fire::FireChat& chat);
     void indexUsers(const fire::FireChat& chat);
@@ -97,8 +107,8 @@ private:
     std::function<QString()> m_ownKey;
     std::function<qint64()> m_nowMs;
     QPointer<DbService> m_store;
-    QList<fire::FireChat> m_rows;
-    QHash<QString, int> m_rowOfKey;
+    QList<std::shared_ptr<Row>> m_rows;
+    QHash<QString, Row*> m_rowOfKey;
     // user key -> keys of the chats whose rows show that user
     QHash<QString, QSet<QString>> m_chatsOfUser;
 };
