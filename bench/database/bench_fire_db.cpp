@@ -1,21 +1,26 @@
 // The database backend under a large account: 5,000 users and 2,000 chats (the same generated
 // account as bench_chat_server) served by the in-process fake database over loopback.
-// Measures the time from init() to a settled store (signed in, everything read and counted,
-// and the listeners' first values applied), and sustained chat changes per second from the
-// event stream through the store to the delivered ChatUpdatedEvent.
-// Run by hand: build/bench/database/bench_fire_db; compare with bench_chat_server's
-// BM_ReconnectToSettledStore run in the same session.
+// Measures the time from init() to a settled store (init has ended: signed in, everything read,
+// the user keys' and quick replies' first values applied, and the chats classified and
+// counted), next to the same measure for the chat-server backend on the node peer's generated
+// account of the same size, and sustained chat changes per second from the event stream
+// through the store to the delivered ChatUpdatedEvent.
+// Run by hand: build/bench/database/bench_fire_db (the chat-server half needs node and
+// `npm ci`).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include "core/infrastructure/firebase/service/ChatServerService.h"
 #include "core/infrastructure/firebase/service/FireDbService.h"
 #include "core/util/event_storage/EventStorage.h"
 #include "domains/app/models/AppData.h"
-#include "domains/chat/events/ChatCreatedEvent.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
+#include "support/ChatServerAppData.h"
+#include "support/ChatServerPeer.h"
 #include "support/FakeAppSession.h"
 #include "support/FakeRealtimeDatabase.h"
 #include "support/TaskProbe.h"
@@ -54,7 +59,8 @@ Json generatedAccount() {
         chat["widgetId"] = 7;
         chat["visitor"] = "u" + std::to_string((2 * i + 1) % kUsers);
         chat["status"] = "work";
-        chat["operators"] = i % 4 == 0 ? Json::array() : Json::array({"u" + std::to_string((2 * i) % kUsers)});
+        chat["operators"] =
+            i % 4 == 0 ? Json::array() : Json::array({"u" + std::to_string((2 * i) % kUsers)});
         chat["createdAt"] = 1700000000000 + i;
         chat["unreadCount"] = i % 5;
         chat["messagesCount"] = 10;
@@ -85,59 +91,96 @@ std::shared_ptr<const AppData> appData() {
     return std::make_shared<const AppData>(std::move(data));
 }
 
+// The fake database serves from a thread of its own, as the real one (and the node chat
+// server of the chat-server measure) serves from elsewhere: its own reading, writing and JSON
+// work is not counted as the client's. `sameThread` keeps it on the client's thread.
 struct Account {
     VirtualTime time;
-    FakeRealtimeDatabase db;
+    QThread serverThread;
+    std::unique_ptr<FakeRealtimeDatabase> db = std::make_unique<FakeRealtimeDatabase>();
     FakeAppSession session;
     std::unique_ptr<FireDbService> service;
     std::unique_ptr<EventStorage> events;
-    int created = 0;
     int updated = 0;
 
-    bool listen() {
-        db.setTimeSource(&time);
-        db.acceptCustomToken(QStringLiteral("custom-token"));
-        if (!db.listen())
-            return false;
-        db.setValue(kRoot, generatedAccount());
-        session.data = appData();
-        return true;
+    explicit Account(bool sameThread = false) {
+        if (sameThread)
+            return;
+        serverThread.start();
+        db->moveToThread(&serverThread);
+    }
+    ~Account() {
+        stop();
+        if (!serverThread.isRunning())
+            return;
+        // Deleted on its own thread, which then ends.
+        onServer([this] { db.release()->deleteLater(); });
+        serverThread.quit();
+        serverThread.wait();
     }
 
-    // A fresh backend, signed in and loaded; true once its listeners' first values are in.
-    bool start() {
+    // Runs `work` on the fake's thread and waits for it.
+    void onServer(const std::function<void()>& work) {
+        if (db->thread() == QThread::currentThread())
+            work();
+        else
+            QMetaObject::invokeMethod(db.get(), work, Qt::BlockingQueuedConnection);
+    }
+
+    bool listen() {
+        bool listening = false;
+        onServer([&] {
+            db->acceptCustomToken(QStringLiteral("custom-token"));
+            listening = db->listen();
+            if (listening)
+                db->setValue(kRoot, generatedAccount());
+        });
+        session.data = appData();
+        return listening;
+    }
+
+    void stop() {
         events.reset();
         service.reset();
+    }
+
+    // A fresh backend, signed in and loaded; true once its init has ended, which is when the
+    // store is settled.
+    bool start() {
         events = std::make_unique<EventStorage>(session.bus);
-        created = 0;
         updated = 0;
-        events->on<ChatCreatedEvent>([this](const ChatCreatedEvent&) { ++created; });
         events->on<ChatUpdatedEvent>([this](const ChatUpdatedEvent&) { ++updated; });
         DatabaseClientOptions options;
-        options.databaseUrl = db.url();
+        options.databaseUrl = db->url();
         options.apiKey = QStringLiteral("key");
-        options.authEndpoints = CloudAuthEndpoints::forEmulatorHost(db.authHost());
+        options.authEndpoints = CloudAuthEndpoints::forEmulatorHost(db->authHost());
         service = std::make_unique<FireDbService>(session, time, options);
         auto init = probe(service->init(QStringLiteral("custom-token")));
-        if (!QTest::qWaitFor([&] { return init->done; }, 60000) || init->error)
-            return false;
-        // The chats' listener repeats every stored chat once when its first value arrives.
-        return QTest::qWaitFor([&] { return created == kChats; }, 60000);
+        return QTest::qWaitFor([&] { return init->done; }, 60000) && !init->error;
     }
 };
 
+// Whether a settled store holds the whole generated account, classified and counted.
+bool holdsTheAccount(const DbService& store) {
+    return store.chats().size() == kChats && store.users().size() == kUsers &&
+           store.counts().my() + store.counts().others() + store.counts().lost() > 0;
+}
+
 void BM_InitToSettledStore(benchmark::State& state) {
-    Account account;
+    const bool sameThread = state.range(0) == 1;
+    state.SetLabel(sameThread ? "fake on the client's thread" : "fake on its own thread");
+    Account account(sameThread);
     if (!account.listen()) {
         state.SkipWithError("the fake database did not start");
         return;
     }
     for (auto _ : state) {
+        account.stop();  // the previous backend goes before the clock starts
         QElapsedTimer clock;
         clock.start();
         const bool settled = account.start();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        if (!settled || account.service->chats().size() != kChats) {
+        if (!settled || !holdsTheAccount(*account.service)) {
             state.SkipWithError("the store did not settle");
             return;
         }
@@ -145,7 +188,47 @@ void BM_InitToSettledStore(benchmark::State& state) {
     state.counters["users"] = kUsers;
     state.counters["chats"] = kChats;
 }
-BENCHMARK(BM_InitToSettledStore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_InitToSettledStore)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The same measure for the chat-server backend: a fresh ChatServerService per iteration,
+// from init() (connect, then both reloads) to its end, against the node peer's generated
+// account of the same size.
+void BM_ChatServerInitToSettledStore(benchmark::State& state) {
+    ChatServerPeer peer;
+    if (!peer.start()) {
+        state.SkipWithError("the chat server peer did not start (node, npm ci?)");
+        return;
+    }
+    peer.command("generate", {{"users", kUsers}, {"chats", kChats}});
+    VirtualTime time;
+    FakeAppSession session;
+    session.data = chatServerAppData(peer.url(), QStringLiteral("u0"), false);
+    std::unique_ptr<ChatServerService> service;
+    for (auto _ : state) {
+        service.reset();
+        QElapsedTimer clock;
+        clock.start();
+        service = std::make_unique<ChatServerService>(session, time);
+        auto init = probe(service->init(QStringLiteral("test-token")));
+        const bool settled = QTest::qWaitFor([&] { return init->done; }, 60000) && !init->error;
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        if (!settled || !holdsTheAccount(*service)) {
+            state.SkipWithError("the store did not settle");
+            return;
+        }
+    }
+    state.counters["users"] = kUsers;
+    state.counters["chats"] = kChats;
+}
+BENCHMARK(BM_ChatServerInitToSettledStore)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // Chat changes written by another client, each arriving as a "put" on the chats' stream:
 // parsed, diffed against the cache, read as a chat, stored, classified, and delivered.
@@ -162,9 +245,12 @@ void BM_ChatChangesPerSecond(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         ++round;
-        for (int i = 0; i < kBatch; ++i)
-            account.db.setValue(kRoot + QStringLiteral("/chats/c%1/unreadCount").arg((i * 7) % kChats),
-                                round * 10 + i % 7 + 1);
+        account.onServer([&] {
+            for (int i = 0; i < kBatch; ++i)
+                account.db->setValue(
+                    kRoot + QStringLiteral("/chats/c%1/unreadCount").arg((i * 7) % kChats),
+                    round * 10 + i % 7 + 1);
+        });
         const bool delivered = QTest::qWaitFor([&] { return account.updated >= kBatch; }, 60000);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         if (!delivered) {
