@@ -6,6 +6,7 @@
 
 #include "ChatListFixtures.h"
 #include "core/language/Localization.h"
+#include "core/registry/Registry.h"
 #include "screens_desktop/chat/list/DChatListController.h"
 
 using namespace listfixtures;
@@ -14,7 +15,14 @@ namespace {
 
 // The chat list page, offscreen, over a live store.
 struct Page : LiveStore {
-    Page() { controller = std::make_unique<DChatListController>(db.get(), session, time, nullptr); }
+    Page() {
+        controller = std::make_unique<DChatListController>(
+            db.get(), session, time,
+            [](const QString& key) { Registry::instance().removeTagged(key, true); });
+    }
+    // The opened chats' conversations are registered under their keys: closed while the
+    // store and the session they follow are still there.
+    ~Page() { Registry::instance().clear(); }
     void show(int width, const QString& chatKey = {}) {
         controller->onInit();
         deliver();
@@ -81,6 +89,7 @@ private slots:
         QVERIFY(!page.shown("chatTable"));
         QTRY_COMPARE(page.item("chatPaneTitle")->property("text").toString(),
                      QStringLiteral("visitor-1 name"));
+        QTRY_VERIFY(page.shown("chatShowPage"));
         page.controller->closeChat();
         QTRY_VERIFY(page.shown("chatTable"));
         QVERIFY(!page.shown("chatSelector"));

@@ -88,6 +88,7 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(int messageTextSize MEMBER messageTextSize CONSTANT)
     Q_PROPERTY(int messageSmallSize MEMBER messageSmallSize CONSTANT)
     Q_PROPERTY(int messageInfoSize MEMBER messageInfoSize CONSTANT)
+    Q_PROPERTY(int messageTypingSize MEMBER messageTypingSize CONSTANT)
     Q_PROPERTY(int bubbleRadius MEMBER bubbleRadius CONSTANT)
     Q_PROPERTY(int bubblePadding MEMBER bubblePadding CONSTANT)
     Q_PROPERTY(int runGap MEMBER runGap CONSTANT)
@@ -242,6 +243,7 @@ public:
     const int messageTextSize = 15;
     const int messageSmallSize = 13;
     const int messageInfoSize = 11;
+    const int messageTypingSize = 14;
     const int bubbleRadius = 12;
     const int bubblePadding = 10;
     const int runGap = 18;

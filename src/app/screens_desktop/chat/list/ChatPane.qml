@@ -1,9 +1,12 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import Parlora
 
 // Where the open chat's conversation goes: until the chat is in the store, a loading
-// indicator; then the chat's title.
+// indicator; then the chat's title over its conversation. Each chat gets a view of its own
+// (switching chats builds a new one over the chat's kept controller).
 Rectangle {
     id: pane
 
@@ -21,6 +24,7 @@ Rectangle {
     }
 
     Label {
+        id: title
         objectName: "chatPaneTitle"
         visible: pane.controller.openedChatLoaded
         anchors.top: parent.top
@@ -33,5 +37,19 @@ Rectangle {
         font.bold: true
         Accessible.role: Accessible.Heading
         Accessible.name: text
+    }
+
+    Repeater {
+        model: pane.controller.openedChatLoaded ? [pane.controller.openedChatKey] : []
+        delegate: DChatShowPage {
+            required property string modelData
+            objectName: "chatShowPage"
+            x: 0
+            y: title.y + title.height + AppThemes.workspaceMargin
+            width: pane.width
+            height: pane.height - y
+            controller: ChatShowControllers.forChat(pane.controller, modelData,
+                                                    pane.controller.connectOperatorKey === modelData)
+        }
     }
 }

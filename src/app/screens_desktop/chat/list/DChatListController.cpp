@@ -81,6 +81,10 @@ QString DChatListController::chatType() const {
     return typeOfTab(m_activeTabIndex);
 }
 
+DbService* DChatListController::store() const {
+    return m_store;
+}
+
 bool DChatListController::openedChatLoaded() const {
     return !m_openedChatKey.isEmpty() && m_store && m_store->chats().contains(m_openedChatKey);
 }

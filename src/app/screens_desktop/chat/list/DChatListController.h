@@ -86,6 +86,9 @@ public:
     // screen, else "". Conversations mark messages read only for this chat.
     QString chatOnScreen() const { return m_sectionShown ? m_openedChatKey : QString(); }
     bool sectionShown() const { return m_sectionShown; }
+    // What the open chats' conversations work with.
+    DbService* store() const;
+    AppSession& session() const { return m_session; }
     // The home shell tells whether the chat section is the one shown.
     void setSectionShown(bool shown);
 

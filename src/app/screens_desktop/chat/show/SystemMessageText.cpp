@@ -4,6 +4,7 @@
 
 #include "core/language/LocaleKeys.h"
 #include "core/util/helpers/LinkHelper.h"
+#include "core/util/helpers/PhoneHelpers.h"
 
 QString SystemMessageText::decodeEntities(const QString& text) {
     // Only the references are decoded: the text is escaped first, so no markup is read.
@@ -29,10 +30,10 @@ QString SystemMessageText::introductionHtml(const QVariantMap& attributes) {
                 link(QStringLiteral("mailto:") + email,
                      QStringLiteral("<b>") + email.toHtmlEscaped() + QStringLiteral("</b>"));
     if (const QString phone = value("phone"); !phone.isEmpty())
-        html += QStringLiteral("<br>") + LocaleKeys::phone().toHtmlEscaped() +
-                QStringLiteral(": ") +
-                link(QStringLiteral("tel:") + phone,
-                     QStringLiteral("<b>") + phone.toHtmlEscaped() + QStringLiteral("</b>"));
+        html +=
+            QStringLiteral("<br>") + LocaleKeys::phone().toHtmlEscaped() + QStringLiteral(": ") +
+            link(QStringLiteral("tel:") + phone,
+                 QStringLiteral("<b>") + maskPhone(phone).toHtmlEscaped() + QStringLiteral("</b>"));
     if (const QString url = value("url"); !url.isEmpty())
         html += QStringLiteral("<br>") + link(url, url.toHtmlEscaped());
     return html;

@@ -22,7 +22,7 @@ public:
     Q_INVOKABLE static QString decodeEntities(const QString& text);
     Q_INVOKABLE static QString escape(const QString& text) { return text.toHtmlEscaped(); }
     // The introduction: name in bold, then e-mail, phone and address lines where present,
-    // each a link (mailto:, tel: with the phone as stored, the address unchanged). Every
-    // value is escaped; the address opens only when it is an http or https one.
+    // each a link (mailto:, tel: with the phone as stored but shown masked, the address
+    // unchanged). Every value is escaped; the address opens only when it is an http or https one.
     Q_INVOKABLE static QString introductionHtml(const QVariantMap& attributes);
 };

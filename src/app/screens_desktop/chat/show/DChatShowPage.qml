@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Parlora
+
+// The pane of one open chat: the message area with the composer below it, the edit banner and
+// the quick-replies slot over the bottom of the message area; a loading indicator until the
+// messages are in.
+Item {
+    id: root
+
+    required property DChatShowController controller
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: LocaleKeys.message
+
+    LoadingIndicator {
+        anchors.centerIn: parent
+        visible: root.controller.loading && !root.controller.loadFailed
+    }
+
+    Button {
+        anchors.centerIn: parent
+        visible: root.controller.loadFailed
+        text: LocaleKeys.retry
+        Accessible.name: LocaleKeys.loadingError + ": " + LocaleKeys.retry
+        onClicked: root.controller.reload()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: !root.controller.loading
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: AppThemes.messageArea
+            radius: AppThemes.bubbleRadius
+
+            MessageList {
+                anchors.fill: parent
+                anchors.bottomMargin: editBanner.visible ? editBanner.height : 0
+                controller: root.controller
+            }
+            MessageEditPopup {
+                id: editBanner
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                controller: root.controller
+                visible: root.controller.editMessageKey.length > 0 && root.controller.joined
+            }
+            FastMessageSlot {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                visible: root.controller.showFastMessages
+            }
+        }
+
+        ChatBottom {
+            Layout.fillWidth: true
+            controller: root.controller
+        }
+    }
+
+    SendEmailModal {
+        id: emailQuestion
+        onAnswered: (mail) => root.controller.answerEmail(mail)
+    }
+    Connections {
+        target: root.controller
+        function onAskEmail() { emailQuestion.open() }
+    }
+
+    // A chat opened to be joined is joined once the pane has been drawn (once per controller).
+    Connections {
+        id: firstFrame
+        target: root.Window.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            root.controller.firstFrameDrawn()
+        }
+    }
+}
