@@ -90,6 +90,18 @@ private slots:
         QCOMPARE(reset.size(), 0);
     }
 
+    // A colleague the server no longer has (a reload after a reconnection removes them) leaves
+    // the list at once.
+    void removedColleagueLeavesTheList() {
+        Sidebar sidebar;
+        sidebar.make();
+        QCOMPARE(sidebar.online(), (QStringList{kMe, kColleague}));
+        sidebar.db->removeUser(kColleague);
+        LiveStore::deliver();
+        QCOMPARE(sidebar.online(), QStringList{kMe});
+        QCOMPARE(sidebar.offline(), QStringList{});
+    }
+
     void nobodyOnline() {
         Sidebar sidebar;
         sidebar.db->updateUserData(user(kMe, false, UserRole::operator_));

@@ -11,9 +11,12 @@
 #include "domains/app/models/AppData.h"
 #include "domains/chat/events/ChatCountsUpdatedEvent.h"
 #include "domains/chat/events/ChatCreatedEvent.h"
+#include "domains/chat/events/ChatDeletedEvent.h"
 #include "domains/chat/events/ChatReconnectEvent.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
+#include "domains/chat/events/ChatUserDeletedEvent.h"
 #include "domains/chat/events/ChatUserUpdatedEvent.h"
+#include "domains/chat/events/VisitorDeletedEvent.h"
 #include "support/ChatServerAppData.h"
 #include "support/ChatServerPeer.h"
 #include "support/FakeAppSession.h"
@@ -87,6 +90,12 @@ class TstChatServerService : public QObject {
             events.on<ChatCreatedEvent>([this](const ChatCreatedEvent& e) {
                 log << "created " + e.chat.key().value_or(QString());
             });
+            events.on<ChatDeletedEvent>(
+                [this](const ChatDeletedEvent& e) { log << "chat gone " + e.chatKey; });
+            events.on<ChatUserDeletedEvent>(
+                [this](const ChatUserDeletedEvent& e) { log << "user gone " + e.userKey; });
+            events.on<VisitorDeletedEvent>(
+                [this](const VisitorDeletedEvent& e) { log << "visitor gone " + e.apiVisitorId; });
         }
 
         bool init() {
@@ -147,7 +156,7 @@ private slots:
         QVERIFY(!sent.join(' ').contains("Visitor"));
     }
 
-    void reconnectFiresOnceThenReloadsAndRejoins() {
+    void reconnectFiresOnceThenReloadsEverythingAndRejoins() {
         Harness h;
         QVERIFY(h.init());
         QList<fire::Message> received;
@@ -163,30 +172,49 @@ private slots:
         });
 
         QVERIFY(h.restartServer([&] {
-            // The restarted server answers in its own order, with a changed user and chat.
+            // The restarted server answers in its own order; meanwhile a visitor, a chat, a
+            // widget, a quick reply and the visitor online have gone, and others came. An
+            // entry it still names but that cannot be read keeps what the store had.
             h.peer.fixture("getAllUsers", Json::parse(R"({
                 "v2": {"key": "v2", "role": "visitor", "online": true},
-                "op2": {"key": "op2", "role": "operator", "online": false}})"));
+                "op2": {"key": "op2", "role": "operator", "online": false},
+                "op1": {"key": "op1", "role": "operator", "online": true, "name": 5}})"));
             h.peer.fixture("getAllChats", Json::parse(R"({
-                "c2": {"key": "c2", "siteId": 9, "apiId": 102, "widgetId": 7, "visitor": "v2", "unreadCount": 4},
-                "c1": {"key": "c1", "siteId": 9, "apiId": 101, "widgetId": 7, "visitor": "v1", "operators": ["op1"]}})"));
+                "c3": {"key": "c3", "siteId": 9, "apiId": 103, "widgetId": 8, "visitor": "v2", "unreadCount": 4},
+                "c1": {"key": "c1", "siteId": 9, "apiId": 101, "widgetId": 8, "visitor": "v1", "operators": ["op1"]}})"));
+            h.peer.fixture("getAllUserKeys", Json::parse(R"({"8": {"op1": true}})"));
+            h.peer.fixture("getQuickAnswers", Json::parse(R"({
+                "4": {"key": 4, "accountId": 1, "type": "account", "text": "Changed."},
+                "5": {"key": 5, "accountId": 1, "type": "account", "text": "New."}})"));
+            h.peer.fixture("getAllVisitorsKeys", Json::object());
+            h.peer.fixture("getAllVisitors", Json::object());
         }));
         QTRY_VERIFY_WITH_TIMEOUT(catchUp && catchUp->done, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(h.log.size(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.log.size(), 8, 5000);
         QCoreApplication::processEvents();
-        // Once, before any reload; users and chats in the answer's order; nothing removed.
-        QCOMPARE(h.log, (QStringList{"reconnect", "user v2", "user op2", "chat c2", "chat c1"}));
-        QCOMPARE(h.service->users().size(), 4);
-        QCOMPARE(h.service->getChat("c2")->unreadCount(), 4ll);
+        // Once, before any reload; users and chats in the answer's order, then what is gone.
+        QCOMPARE(h.log, (QStringList{"reconnect", "user v2", "user op2", "user gone v1", "chat c3",
+                                     "chat c1", "chat gone c2", "visitor gone 501"}));
+        QCOMPARE(h.service->users().keys(), (QList<QString>{"op1", "op2", "v2"}));
+        QCOMPARE(h.service->chats().keys(), (QList<QString>{"c1", "c3"}));
+        QCOMPARE(h.service->getChat("c3")->unreadCount(), 4ll);
+        QCOMPARE(h.service->userKeys().keys(), QList<qint64>{8});
+        QCOMPARE(h.service->fastMessages().keys(), (QList<qint64>{4, 5}));
+        QCOMPARE(h.service->fastMessages().find(4)->text(), QStringLiteral("Changed."));
+        QVERIFY(h.service->visitors().isEmpty());
+        QVERIFY(h.service->visitorKeys().isEmpty());
+        // c1 is op1's on the widget that op1 serves now; c3 waits without operators.
+        QCOMPARE(h.service->counts().my(), 1ll);
+        QCOMPARE(h.service->counts().visitors(), 0ll);
 
         const QStringList sent = requests(h.peer);
         QCOMPARE(sent.mid(0, 2),
                  (QStringList{"40", R"(42["operator/joinChatChannel",{"chatKey":"c1"}])"}));
         QVERIFY(sent.indexOf(
                     R"(42["operator/getChatMessages",{"chatKey":"c1","lastMessageId":"2"}])") > 1);
-        QVERIFY(!sent.join(' ').contains("getAllUserKeys"));
-        QVERIFY(!sent.join(' ').contains("getQuickAnswers"));
-        QVERIFY(sent.contains(R"(42["operator/getAllVisitors"])"));
+        for (const char* load : {"getAllUserKeys", "getQuickAnswers", "getAllUsers", "getAllChats",
+                                 "getAllVisitorsKeys", "getAllVisitors"})
+            QVERIFY2(sent.contains(QStringLiteral(R"(42["operator/%1"])").arg(load)), load);
 
         // The channel is joined again: live messages of the open chat arrive.
         h.peer.emitEvent("message.created",
@@ -434,7 +462,8 @@ private slots:
         QCOMPARE(h.service->visitors().value("501").hits(), 9ll);
         QCOMPARE(h.service->visitorKeys().keys(), QList<QString>{"7"});
         QCOMPARE(h.service->visitorKeys().value("7").value("apiVisitorId"), QStringLiteral("777"));
-        QCOMPARE(h.log, (QStringList{"chat c1", "created c3", "user op2"}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            h.log, (QStringList{"chat c1", "created c3", "user op2", "chat gone c2"}), 5000);
     }
 
     void typingSetsAndClearsOneUsersEntries() {

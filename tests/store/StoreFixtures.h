@@ -12,6 +12,7 @@
 #include "domains/chat/events/ChatCreatedEvent.h"
 #include "domains/chat/events/ChatDeletedEvent.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
+#include "domains/chat/events/ChatUserDeletedEvent.h"
 #include "domains/chat/events/ChatUserUpdatedEvent.h"
 #include "domains/chat/events/VisitorCreatedEvent.h"
 #include "domains/chat/events/VisitorDeletedEvent.h"
@@ -119,6 +120,9 @@ public:
         m_storage.on<ChatDeletedEvent>([this](const ChatDeletedEvent&) { lines << "deleted"; });
         m_storage.on<ChatUserUpdatedEvent>([this](const ChatUserUpdatedEvent& e) {
             lines << QStringLiteral("user ") + e.user.key().value_or(QString());
+        });
+        m_storage.on<ChatUserDeletedEvent>([this](const ChatUserDeletedEvent& e) {
+            lines << QStringLiteral("user deleted ") + e.userKey;
         });
         m_storage.on<VisitorCreatedEvent>([this](const VisitorCreatedEvent& e) {
             lines << QStringLiteral("visitor created %1").arg(e.visitor.apiVisitorId());

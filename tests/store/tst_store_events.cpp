@@ -54,7 +54,8 @@ private slots:
             << QStringList{};
         QTest::newRow("removeUser stored")
             << Op([](DbService& db) { db.createUser(user("visitor-1", true)); })
-            << Op([](DbService& db) { db.removeUser("visitor-1"); }) << QStringList{zero};
+            << Op([](DbService& db) { db.removeUser("visitor-1"); })
+            << QStringList{zero, "user deleted visitor-1"};
         QTest::newRow("removeUser unknown")
             << nothing << Op([](DbService& db) { db.removeUser("nobody"); }) << QStringList{};
         QTest::newRow("createChat new")

@@ -6,6 +6,7 @@
 #include "domains/app/controllers/AppSession.h"
 #include "domains/app/models/AppData.h"
 #include "domains/chat/events/ChatCountsUpdatedEvent.h"
+#include "domains/chat/events/ChatUserDeletedEvent.h"
 #include "domains/chat/events/ChatUserUpdatedEvent.h"
 
 SidebarController::SidebarController(AppSession& session, DbService* store,
@@ -52,6 +53,7 @@ void SidebarController::onInit() {
             emit userChanged();
         }
     });
+    m_events.on<ChatUserDeletedEvent>([this](const ChatUserDeletedEvent&) { checkUsersOnline(); });
     checkUsersOnline();
 }
 

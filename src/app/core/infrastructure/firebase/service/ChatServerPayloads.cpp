@@ -67,4 +67,38 @@ QString asKeyText(const JsonNode& value) {
     return jsonText(value);
 }
 
+std::optional<JsonNode> member(const JsonNode& object, std::string_view key) {
+    return object.isObject() ? object.find(key) : std::nullopt;
+}
+
+QString memberText(const JsonNode& object, std::string_view key) {
+    const auto found = member(object, key);
+    return found && found->isText() ? textOf(found->text()) : QString();
+}
+
+std::optional<qint64> integerKey(std::string_view key) {
+    bool ok = false;
+    const qint64 value = textOf(key).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<qint64> integerKey(const std::optional<JsonNode>& value) {
+    if (value && value->isInteger())
+        return value->integer();
+    if (value && value->isText())
+        return integerKey(value->text());
+    return std::nullopt;
+}
+
+OrderedMap<QString, bool> userKeyMap(const JsonNode& map) {
+    OrderedMap<QString, bool> out;
+    if (!map.isObject())
+        return out;
+    map.forEachMember([&](std::string_view key, const JsonNode& value) {
+        if (value.isBool())
+            out.insert(textOf(key), value.boolean());
+    });
+    return out;
+}
+
 }  // namespace chat_server

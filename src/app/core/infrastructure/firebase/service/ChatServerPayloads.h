@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 #include "core/Export.h"
 #include "core/infrastructure/firebase/models/FireChat.h"
@@ -45,5 +46,18 @@ PARLORA_APP_EXPORT OrderedMap<QString, QString> textValues(const JsonNode& map);
 
 // A value as text: a text as it is, a number in decimal, anything else in its JSON form.
 PARLORA_APP_EXPORT QString asKeyText(const JsonNode& value);
+
+// An object's member, or nothing (also when `object` is no object).
+PARLORA_APP_EXPORT std::optional<JsonNode> member(const JsonNode& object, std::string_view key);
+
+// A text member of an object; empty when there is none.
+PARLORA_APP_EXPORT QString memberText(const JsonNode& object, std::string_view key);
+
+// The chat server's map keys are texts; ours for widgets and quick replies are integers.
+PARLORA_APP_EXPORT std::optional<qint64> integerKey(std::string_view key);
+PARLORA_APP_EXPORT std::optional<qint64> integerKey(const std::optional<JsonNode>& value);
+
+// The users serving a widget: the map's members whose value is true or false.
+PARLORA_APP_EXPORT OrderedMap<QString, bool> userKeyMap(const JsonNode& map);
 
 }  // namespace chat_server

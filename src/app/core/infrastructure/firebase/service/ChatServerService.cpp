@@ -27,14 +27,6 @@ using namespace chat_server;
 
 namespace {
 
-// A text member of an object; empty when there is none.
-QString text(const JsonNode& object, std::string_view key) {
-    if (!object.isObject())
-        return {};
-    const auto member = object.find(key);
-    return member && member->isText() ? textOf(member->text()) : QString();
-}
-
 std::string utf8(const QString& value) {
     return value.toStdString();
 }
@@ -48,37 +40,6 @@ std::optional<R> readEntry(const char* what, std::string_view key, Read read) {
         qCWarning(lcChatServer).noquote() << what << "skipped:" << textOf(key) << error.what();
         return std::nullopt;
     }
-}
-
-// The chat server's map keys are texts; ours for widgets and quick replies are integers.
-std::optional<qint64> integerKey(std::string_view key) {
-    bool ok = false;
-    const qint64 value = textOf(key).toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-std::optional<qint64> integerKey(const std::optional<JsonNode>& value) {
-    if (value && value->isInteger())
-        return value->integer();
-    if (value && value->isText())
-        return integerKey(value->text());
-    return std::nullopt;
-}
-
-DbService::UserKeyMap userKeyMap(const JsonNode& map) {
-    DbService::UserKeyMap out;
-    if (!map.isObject())
-        return out;
-    map.forEachMember([&](std::string_view key, const JsonNode& value) {
-        if (value.isBool())
-            out.insert(textOf(key), value.boolean());
-    });
-    return out;
-}
-
-// An object's member, or nothing (also when `object` is no object).
-std::optional<JsonNode> member(const JsonNode& object, std::string_view key) {
-    return object.isObject() ? object.find(key) : std::nullopt;
 }
 
 // Request payloads, built outside the coroutines (GCC 12 cannot keep braced lists of string
@@ -105,7 +66,11 @@ Json payload(const char* key1, Json value1, const char* key2, Json value2, const
 }  // namespace
 
 ChatServerService::ChatServerService(AppSession& session, TimeSource& time, QObject* parent)
-    : DbService(session, time, parent) {}
+    : DbService(session, time, parent)
+    , m_events(*this, time,
+               [this](const QString& chatKey, const fire::Message& message, bool created) {
+                   onMessageEvent(chatKey, message, created);
+               }) {}
 
 ChatServerService::~ChatServerService() = default;
 
@@ -161,12 +126,7 @@ void ChatServerService::onConnect() {
         for (const QString& chatKey : std::as_const(open))
             startUnawaited(requestJoin(chatKey), "joinChatChannel");
         eventBus().fire(ChatReconnectEvent{});
-        startUnawaited(loadUsers(true), "users");
-        startUnawaited(loadChats(true), "chats");
-        if (visitorsEnabled()) {
-            startUnawaited(loadVisitorKeys(true), "visitor keys");
-            startUnawaited(loadVisitors(true), "visitors");
-        }
+        startUnawaited(_reload(), "reload");
     }
     const bool first = m_isFirstConnection;
     m_isFirstConnection = false;
@@ -269,8 +229,8 @@ QCoro::Task<> ChatServerService::_load() {
     // Started together, in this order; the answers may come in any order.
     std::vector<QCoro::Task<>> loads;
     loads.push_back(loadUsers(false));
-    loads.push_back(loadUserKeys());
-    loads.push_back(loadQuickReplies());
+    loads.push_back(loadUserKeys(false));
+    loads.push_back(loadQuickReplies(false));
     loads.push_back(loadChats(false));
     if (visitorsEnabled()) {
         loads.push_back(loadVisitorKeys(false));
@@ -278,59 +238,130 @@ QCoro::Task<> ChatServerService::_load() {
     }
     for (auto& load : loads) co_await std::move(load);
     checkCountAllChat();
-    attachPrinting();
+    attach(ChatServerEvents::Group::Typing);
+}
+
+namespace {
+
+// One part of a reload; a part that fails is reported and the others go on (the next
+// reconnection reloads it again).
+QCoro::Task<> reloadPart(QCoro::Task<> part, const char* what) {
+    try {
+        co_await std::move(part);
+    } catch (const SocketIoError& error) {
+        qCInfo(lcChatServer) << "reload of" << what << "dropped:" << error.what();
+    } catch (const std::exception& error) {
+        qCWarning(lcChatServer) << "reload of" << what << "failed:" << error.what();
+    }
+}
+
+// The stored keys that `present` does not hold.
+template <class K, class V>
+QList<K> goneKeys(const OrderedMap<K, V>& stored, const QSet<K>& present) {
+    QList<K> gone;
+    for (const auto& [key, value] : stored)
+        if (!present.contains(key))
+            gone << key;
+    return gone;
+}
+
+}  // namespace
+
+QCoro::Task<> ChatServerService::_reload() {
+    QPointer self(this);
+    // The widget assignments and quick replies first: the users' and chats' events that
+    // follow redraw the lists (and re-classify the chats) that read them.
+    {
+        auto userKeys = reloadPart(loadUserKeys(true), "user keys");
+        auto quickReplies = reloadPart(loadQuickReplies(true), "quick replies");
+        co_await userKeys;
+        co_await quickReplies;
+    }
+    if (!self || self->m_closed || !self->m_socket)
+        co_return;
+    std::vector<QCoro::Task<>> parts;
+    parts.push_back(reloadPart(loadUsers(true), "users"));
+    parts.push_back(reloadPart(loadChats(true), "chats"));
+    if (visitorsEnabled()) {
+        parts.push_back(reloadPart(loadVisitorKeys(true), "visitor keys"));
+        parts.push_back(reloadPart(loadVisitors(true), "visitors"));
+    }
+    for (auto& part : parts) co_await std::move(part);
 }
 
 // The loads read their records straight from the answer's parsed frame, which goes as soon as
 // they are read; the memory it took then goes back to the system.
 QCoro::Task<> ChatServerService::loadUsers(bool reload) {
     QList<fire::User> users;
+    QSet<QString> present;
     {
         const SocketIoArgs answer = co_await requestMap("getAllUsers");
         answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+            present.insert(textOf(key));
             const Json keyText = std::string(key);
             if (auto user = readEntry<fire::User>("user", key, [&] {
                     return fire::User::fromJson(value, JsonNode(keyText), time());
-                }))
+                })) {
+                if (user->key())
+                    present.insert(*user->key());
                 users << *user;
+            }
         });
     }
     releaseMemorySoon();
     if (reload) {
         for (const auto& user : std::as_const(users)) updateUserData(user);
+        for (const QString& key : goneKeys(this->users(), present)) removeUser(key);
         co_return;
     }
-    attachUserEvents();
+    attach(ChatServerEvents::Group::Users);
     for (const auto& user : std::as_const(users)) addUserWithoutEvents(user);
 }
 
-QCoro::Task<> ChatServerService::loadUserKeys() {
+QCoro::Task<> ChatServerService::loadUserKeys(bool reload) {
     const SocketIoArgs answer = co_await requestMap("getAllUserKeys");
+    QSet<qint64> present;
     answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
-        if (const auto widgetId = integerKey(key))
+        if (const auto widgetId = integerKey(key)) {
+            present.insert(*widgetId);
             createUserKey(*widgetId, userKeyMap(value));
+        }
     });
-    attachUserKeyEvents();
+    if (reload) {
+        for (const qint64 widgetId : goneKeys(userKeys(), present)) removeUserKey(widgetId);
+        co_return;
+    }
+    attach(ChatServerEvents::Group::UserKeys);
 }
 
-QCoro::Task<> ChatServerService::loadQuickReplies() {
+QCoro::Task<> ChatServerService::loadQuickReplies(bool reload) {
     const SocketIoArgs answer = co_await requestMap("getQuickAnswers");
+    QSet<qint64> present;
     answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         const auto id = integerKey(key);
         if (!id)
             return;
+        present.insert(*id);
         if (auto reply = readEntry<fire::FireFastMessage>(
                 "quick reply", key, [&] { return fire::FireFastMessage::fromJson(value, time()); }))
             createFastMessage(*id, *reply);
     });
-    attachQuickReplyEvents();
+    if (reload) {
+        for (const qint64 id : goneKeys(fastMessages(), present)) removeFastMessage(id);
+        co_return;
+    }
+    attach(ChatServerEvents::Group::QuickReplies);
 }
 
 QCoro::Task<> ChatServerService::loadChats(bool reload) {
     QList<fire::FireChat> chats;
+    QSet<QString> present;
     {
         const SocketIoArgs answer = co_await requestMap("getAllChats");
         answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+            present.insert(textOf(key));
+            if (const auto ownKey = member(value, "key"); ownKey && ownKey->isText())
+                present.insert(textOf(ownKey->text()));
             const auto apiId = member(value, "apiId");
             if (!apiId || apiId->isNull())
                 return;
@@ -344,26 +375,36 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
     releaseMemorySoon();
     if (reload) {
         for (const auto& chat : std::as_const(chats)) updateChatData(chat);
+        for (const QString& key : goneKeys(this->chats(), present)) removeChat(key);
         co_return;
     }
-    attachChatEvents();
+    attach(ChatServerEvents::Group::Chats);
     for (const auto& chat : std::as_const(chats)) addChatWithoutEvents(chat);
 }
 
 QCoro::Task<> ChatServerService::loadVisitorKeys(bool reload) {
     const SocketIoArgs answer = co_await requestMap("getAllVisitorsKeys");
+    QSet<QString> present;
     answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+        present.insert(textOf(key));
         createVisitorKey(textOf(key), textValues(value));
     });
-    if (!reload)
-        attachVisitorKeyEvents();
+    if (reload) {
+        for (const QString& key : goneKeys(visitorKeys(), present)) removeVisitorKey(key);
+        co_return;
+    }
+    attach(ChatServerEvents::Group::VisitorKeys);
 }
 
 QCoro::Task<> ChatServerService::loadVisitors(bool reload) {
     QList<fire::Visitor> visitors;
+    QSet<QString> present;
     {
         const SocketIoArgs answer = co_await requestMap("getAllVisitors");
         answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+            // Stored by their visitor id, which an unreadable entry may still name.
+            if (const auto visitorId = member(value, "apiVisitorId"))
+                present.insert(asKeyText(*visitorId));
             if (auto visitor = readEntry<fire::Visitor>(
                     "visitor", key, [&] { return fire::Visitor::fromJson(value, time()); }))
                 visitors << *visitor;
@@ -372,164 +413,40 @@ QCoro::Task<> ChatServerService::loadVisitors(bool reload) {
     releaseMemorySoon();
     if (reload) {
         for (const auto& visitor : std::as_const(visitors)) updateVisitorData(visitor);
+        for (const QString& key : goneKeys(this->visitors(), present)) removeVisitor(key);
+        checkVisitorsCount();
         co_return;
     }
-    attachVisitorEvents();
+    attach(ChatServerEvents::Group::Visitors);
     for (const auto& visitor : std::as_const(visitors)) addVisitorWithoutEvents(visitor);
     checkVisitorsCount();
 }
 
 // ---- server events ----
 
-void ChatServerService::listen(const QString& event,
-                               std::function<void(const JsonNode& payload)> handler) {
-    m_socket->on(event, [event, handler = std::move(handler)](const SocketIoArgs& args) {
-        try {
-            handler(args.front());
-        } catch (const std::exception& error) {
-            // A record error names the record, the field and the kinds, never the values.
-            qCWarning(lcChatServer).noquote() << event << "dropped:" << error.what();
+void ChatServerService::attach(ChatServerEvents::Group group) {
+    for (const QString& event : ChatServerEvents::events(group)) {
+        if (event == u"chat.deleted") {
+            // Not caught here: a deletion we cannot place is a fault worth a crash report, and
+            // the socket's guard reports it and goes on.
+            m_socket->on(event, [this, event](const SocketIoArgs& args) {
+                m_events.handle(event, args.front());
+            });
+            continue;
         }
-    });
+        m_socket->on(event, [this, event](const SocketIoArgs& args) {
+            try {
+                m_events.handle(event, args.front());
+            } catch (const std::exception& error) {
+                // A record error names the record, the field and the kinds, never the values.
+                qCWarning(lcChatServer).noquote() << event << "dropped:" << error.what();
+            }
+        });
+    }
 }
 
-void ChatServerService::dropped(const char* event, const char* field, const char* why) {
-    // The kind of event and the field only: payloads carry what visitors write.
-    qCWarning(lcChatServer).noquote() << event << "dropped:" << field << "-" << why;
-}
-
-void ChatServerService::attachChatEvents() {
-    listen(QStringLiteral("chat.created"), [this](const JsonNode& payload) {
-        createChat(fire::FireChat::fromJson(payload, time()));
-    });
-    listen(QStringLiteral("chat.updated"), [this](const JsonNode& payload) {
-        const auto stored = getChat(text(payload, "key"));
-        if (!stored)
-            return dropped("chat.updated", "key", "no such chat");
-        const auto merged = mergeChatUpdate(*stored, payload, time());
-        if (!merged)
-            return dropped("chat.updated", "fields", "a field of the wrong kind or out of range");
-        updateChatData(*merged);
-    });
-    // Not through listen(): a deletion we cannot place is a fault worth a crash report, and
-    // the socket's guard reports it and goes on.
-    m_socket->on(QStringLiteral("chat.deleted"), [this](const SocketIoArgs& args) {
-        const auto key = member(args.front(), "key");
-        if (!key || !key->isText())
-            throw std::runtime_error("chat.deleted without a chat key");
-        removeChat(textOf(key->text()));
-    });
-}
-
-void ChatServerService::attachUserEvents() {
-    listen(QStringLiteral("user.created"),
-           [this](const JsonNode& payload) { createUser(fire::User::fromJson(payload, time())); });
-    listen(QStringLiteral("user.updated"), [this](const JsonNode& payload) {
-        updateUserData(fire::User::fromJson(payload, time()));
-    });
-}
-
-void ChatServerService::attachUserKeyEvents() {
-    listen(QStringLiteral("user-keys.updated"), [this](const JsonNode& payload) {
-        const auto widgetId = integerKey(member(payload, "widgetId"));
-        if (!widgetId)
-            return dropped("user-keys.updated", "widgetId", "missing or not a number");
-        const auto keys = member(payload, "keys");
-        createUserKey(*widgetId, keys ? userKeyMap(*keys) : UserKeyMap());
-    });
-}
-
-void ChatServerService::attachQuickReplyEvents() {
-    const auto idOf = [](const JsonNode& payload) {
-        return integerKey(member(payload, "fastMessageId"));
-    };
-    listen(QStringLiteral("quick-answer.created"), [this, idOf](const JsonNode& payload) {
-        const auto id = idOf(payload);
-        if (!id)
-            return dropped("quick-answer.created", "fastMessageId", "missing or not a number");
-        createFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
-    });
-    listen(QStringLiteral("quick-answer.updated"), [this, idOf](const JsonNode& payload) {
-        const auto id = idOf(payload);
-        if (!id)
-            return dropped("quick-answer.updated", "fastMessageId", "missing or not a number");
-        updateFastMessage(*id, fire::FireFastMessage::fromJson(payload, time()));
-    });
-    listen(QStringLiteral("quick-answer.removed"), [this, idOf](const JsonNode& payload) {
-        const auto id = idOf(payload);
-        if (!id)
-            return dropped("quick-answer.removed", "fastMessageId", "missing or not a number");
-        removeFastMessage(*id);
-    });
-}
-
-void ChatServerService::attachVisitorKeyEvents() {
-    listen(QStringLiteral("visitor-key.created"), [this](const JsonNode& payload) {
-        const auto widgetId = member(payload, "widgetId");
-        if (!widgetId)
-            return dropped("visitor-key.created", "widgetId", "missing");
-        createVisitorKey(asKeyText(*widgetId), textValues(payload));
-    });
-    listen(QStringLiteral("visitor-key.deleted"), [this](const JsonNode& payload) {
-        const auto visitorId = member(payload, "apiVisitorId");
-        if (!visitorId)
-            return dropped("visitor-key.deleted", "apiVisitorId", "missing");
-        removeVisitorKey(asKeyText(*visitorId));
-    });
-}
-
-void ChatServerService::attachVisitorEvents() {
-    listen(QStringLiteral("visitor.created"), [this](const JsonNode& payload) {
-        createVisitor(fire::Visitor::fromJson(payload, time()));
-    });
-    listen(QStringLiteral("visitor.updated"), [this](const JsonNode& payload) {
-        const auto visitorId = member(payload, "apiVisitorId");
-        if (!visitorId)
-            return dropped("visitor.updated", "apiVisitorId", "missing");
-        const auto stored = visitors().find(asKeyText(*visitorId));
-        if (!stored)
-            return dropped("visitor.updated", "apiVisitorId", "no such visitor");
-        updateVisitorData(mergeVisitorUpdate(*stored, payload, time()));
-    });
-    listen(QStringLiteral("visitor.deleted"), [this](const JsonNode& payload) {
-        const auto visitorId = member(payload, "apiVisitorId");
-        if (!visitorId)
-            return dropped("visitor.deleted", "apiVisitorId", "missing");
-        removeVisitor(asKeyText(*visitorId));
-    });
-}
-
-void ChatServerService::attachPrinting() {
-    listen(QStringLiteral("chat.printing"),
-           [this](const JsonNode& payload) { onChatPrinting(payload); });
-}
-
-void ChatServerService::attachMessageEvents() {
-    listen(QStringLiteral("message.created"),
-           [this](const JsonNode& payload) { onMessageEvent(payload, true); });
-    listen(QStringLiteral("message.updated"),
-           [this](const JsonNode& payload) { onMessageEvent(payload, false); });
-}
-
-void ChatServerService::onChatPrinting(const JsonNode& payload) {
-    if (!payload.isObject())
-        return dropped("chat.printing", "payload", "not a map");
-    const auto chat = getChat(text(payload, "chatKey"));
-    if (!chat)
-        return dropped("chat.printing", "chatKey", "no such chat");
-    const auto type = payload.find("type");
-    const std::optional<QString> kind =
-        !type || type->isNull() ? std::nullopt : std::optional<QString>(asKeyText(*type));
-    const auto message = payload.find("message");
-    const QString typed = !message || message->isNull() ? QString() : asKeyText(*message);
-    updateChatData(applyTyping(*chat, text(payload, "userKey"), kind, typed));
-}
-
-void ChatServerService::onMessageEvent(const JsonNode& payload, bool created) {
-    const fire::Message message = fire::Message::fromJson(payload, time());
-    QString chatKey = text(payload, "chatKey");
-    if (!payload.find("chatKey"))
-        chatKey = text(payload, "chat_key");
+void ChatServerService::onMessageEvent(const QString& chatKey, const fire::Message& message,
+                                       bool created) {
     const auto& callbacks = created ? m_messageCreatedCallbacks : m_messageUpdatedCallbacks;
     const auto callback = callbacks.constFind(chatKey);
     if (callback != callbacks.cend()) {
@@ -608,7 +525,7 @@ QCoro::Task<> ChatServerService::joinChatChannel(QString chatKey) {
     QPointer self(this);
     co_await requestJoin(chatKey);
     if (self && self->m_socket && !self->m_messageListenersAttached) {
-        self->attachMessageEvents();
+        self->attach(ChatServerEvents::Group::Messages);
         self->m_messageListenersAttached = true;
     }
 }

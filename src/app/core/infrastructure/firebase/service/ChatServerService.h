@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/infrastructure/firebase/service/ChatServerEvents.h"
 #include "core/infrastructure/firebase/service/DbService.h"
 #include "core/infrastructure/socketio/SocketIoArgs.h"
 
@@ -15,8 +16,8 @@ class SocketIoClient;
 // The live store's backend on the service's chat server: one Socket.IO connection, every
 // request an "operator/<name>" event with an acknowledgement that carries the answer, every
 // change a server event turned into a store operation. The socket returns by itself after a
-// lost link; the store then reloads users, chats and visitors, and the open conversations
-// (told by ChatReconnectEvent) fetch the messages they missed.
+// lost link; the store then reloads everything and drops what the server no longer has, and
+// the open conversations (told by ChatReconnectEvent) fetch the messages they missed.
 class PARLORA_APP_EXPORT ChatServerService final : public DbService {
     Q_OBJECT
 
@@ -76,9 +77,13 @@ private:
     void onLinkDown();
     QCoro::Task<> checkSessionThenReconnect();
     QCoro::Task<> _load();
+    // After a reconnection: everything fetched again, and the store made to match it.
+    QCoro::Task<> _reload();
+    // A reload stores what the answer holds and removes what it no longer names, each with
+    // its event; an entry that cannot be read keeps what the store had under its key.
     QCoro::Task<> loadUsers(bool reload);
-    QCoro::Task<> loadUserKeys();
-    QCoro::Task<> loadQuickReplies();
+    QCoro::Task<> loadUserKeys(bool reload);
+    QCoro::Task<> loadQuickReplies(bool reload);
     QCoro::Task<> loadChats(bool reload);
     QCoro::Task<> loadVisitorKeys(bool reload);
     QCoro::Task<> loadVisitors(bool reload);
@@ -90,25 +95,14 @@ private:
     // any other failure goes to the crash guard.
     void startUnawaited(QCoro::Task<> work, const char* what);
 
-    void attachChatEvents();
-    void attachUserEvents();
-    void attachUserKeyEvents();
-    void attachQuickReplyEvents();
-    void attachVisitorKeyEvents();
-    void attachVisitorEvents();
-    void attachPrinting();
-    void attachMessageEvents();
-    // Attaches `handler` to a server event, catching and logging whatever it throws.
-    void listen(const QString& event, std::function<void(const JsonNode& payload)> handler);
-
-    void onChatPrinting(const JsonNode& payload);
-    // Logs an event that changes nothing, by its kind and the field at fault.
-    static void dropped(const char* event, const char* field, const char* why);
-    void onMessageEvent(const JsonNode& payload, bool created);
+    // Hands the group's server events to m_events, logging what a handler throws.
+    void attach(ChatServerEvents::Group group);
+    void onMessageEvent(const QString& chatKey, const fire::Message& message, bool created);
 
     QString operatorKey() const;
     bool visitorsEnabled() const;
 
+    ChatServerEvents m_events;
     std::unique_ptr<SocketIoClient> m_socket;
     bool m_isFirstConnection = true;
     bool m_firstConnectReported = false;

@@ -19,6 +19,7 @@
 #include "domains/chat/events/ChatCreatedEvent.h"
 #include "domains/chat/events/ChatDeletedEvent.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
+#include "domains/chat/events/ChatUserDeletedEvent.h"
 #include "domains/chat/events/ChatUserUpdatedEvent.h"
 #include "domains/chat/events/VisitorCreatedEvent.h"
 #include "domains/chat/events/VisitorDeletedEvent.h"
@@ -184,6 +185,7 @@ void DbService::removeUser(const QString& userKey) {
         return;
     reclassifyAfterUserChange(userKey);
     _checkCounts();
+    eventBus().fire(ChatUserDeletedEvent{userKey});
 }
 
 void DbService::createChat(const fire::FireChat& chat) {
