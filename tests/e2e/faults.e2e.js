@@ -281,6 +281,7 @@ runFlow('faults', async (session) => {
             await control(service, 'refuseSocket', { on: true });
             await control(service, 'disconnect');
             await shown(app.a11y, t('connection_lost'), 15000);
+            await pause(500);  // the snackbar fades in
             await session.screenshot('link-down');
         },
         hold: 6000,
