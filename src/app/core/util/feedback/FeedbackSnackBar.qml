@@ -16,7 +16,9 @@ Pane {
     padding: 14
     opacity: feedback.snackBarVisible ? 1 : 0
     visible: opacity > 0
-    Material.elevation: 6
+    // No elevation: its shadow effect leaves the whole background undrawn under the software
+    // renderer (machines without a GPU), and the white texts then vanish on a light page.
+    Material.elevation: 0
     Material.background: "#323232"
 
     Behavior on opacity {
