@@ -71,6 +71,12 @@ const std::string& document() {
     return text;
 }
 
+// The document on the fast path, telling it (as simdjson's own std::string overload does) how
+// much of the string's capacity lies past the text.
+ParsedJson parseDocument() {
+    return ParsedJson::parse(document(), document().capacity() - document().size());
+}
+
 const Json& parsedDocument() {
     static const Json json = parseJson(document());
     return json;
@@ -89,6 +95,7 @@ BENCHMARK_CAPTURE(ParseDocument, library, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParseDocument, linear, false)->Unit(benchmark::kMillisecond);
 
 void ParseDocumentSimdjson(benchmark::State& state) {
+    document();  // built before the clock runs, whichever benchmark comes first
     simdjson::dom::parser parser;
     for (auto _ : state) {
         simdjson::dom::element root;
@@ -103,7 +110,8 @@ void ParseDocumentSimdjson(benchmark::State& state) {
 BENCHMARK(ParseDocumentSimdjson)->Name("ParseDocument/simdjson")->Unit(benchmark::kMillisecond);
 
 void ParseDocumentFast(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ParsedJson::parse(document()));
+    document();
+    for (auto _ : state) benchmark::DoNotOptimize(parseDocument());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document().size()));
 }
 BENCHMARK(ParseDocumentFast)->Name("ParseDocument/fast")->Unit(benchmark::kMillisecond);
@@ -139,14 +147,13 @@ BENCHMARK_CAPTURE(ReadUsers, fromSnapshot, true)->Unit(benchmark::kMillisecond);
 // Every entry of a map read as its record, the map key as the record's "key".
 template <class R>
 void readAllFast(const JsonNode& records) {
-    records.forEachMember([](std::string_view key, const JsonNode& value) {
-        const Json keyText = std::string(key);
-        benchmark::DoNotOptimize(R::fromSnapshot(JsonNode(keyText), value));
+    records.forEachEntry([](const JsonNode& key, const JsonNode& value) {
+        benchmark::DoNotOptimize(R::fromSnapshot(key, value));
     });
 }
 
 void ReadFast(benchmark::State& state, const char* member, bool chats) {
-    const ParsedJson parsed = ParsedJson::parse(document());
+    const ParsedJson parsed = parseDocument();
     const JsonNode records = *parsed.root().find(member);
     for (auto _ : state) {
         if (chats)
@@ -175,8 +182,9 @@ void ParseAndReadAll(benchmark::State& state) {
 BENCHMARK(ParseAndReadAll)->Unit(benchmark::kMillisecond);
 
 void ParseAndReadAllFast(benchmark::State& state) {
+    document();
     for (auto _ : state) {
-        const ParsedJson parsed = ParsedJson::parse(document());
+        const ParsedJson parsed = parseDocument();
         readAllFast<fire::FireChat>(*parsed.root().find("chats"));
         readAllFast<fire::User>(*parsed.root().find("users"));
     }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,23 @@ namespace {
 
 constexpr int kUsers = 5'000;
 constexpr int kChats = 2'000;
+
+// Runs the event loop until `done` holds or `timeoutMs` pass. Unlike QTest::qWaitFor, which naps
+// 10 ms between rounds of events, it wakes on every event, so that a sequence of round trips
+// (the reconnection's handshake, then the loads) is timed as the application's own loop runs it.
+template <class Done>
+bool runUntil(Done done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;  // the loop also wakes when nothing arrives, to see the time-out
+    wake.start(20);
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
 // One signed-in operator on a node chat server filled with the generated account.
 struct Account {
@@ -70,7 +88,7 @@ void BM_ReconnectToSettledStore(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         account.time.advance(5000);  // the backoff delay passes
-        const bool settled = QTest::qWaitFor(
+        const bool settled = runUntil(
             [&] { return account.chatEvents == kChats && account.userEvents == kUsers; }, 60000);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         if (!settled) {

@@ -128,6 +128,23 @@ void readSnapshot(const QString& key, const Json& json, const JsonNode& node) {
         exercise(*tree.first);
 }
 
+// A partial update takes the same fields from either input, or fails on the same one; what it
+// builds reads back as itself.
+template <class R>
+void patch(const Json& json, const JsonNode& node) {
+    const R record;
+    const auto tree = attempt([&] { return record.patchedWith(JsonNode(json), {}, kTime); });
+    agree(tree, attempt([&] { return record.patchedWith(node, {}, kTime); }));
+    if (tree.first)
+        exercise(*tree.first);
+}
+
+void patchAll(const Json& json, const JsonNode& node) {
+    patch<fire::FireChat>(json, node);
+    patch<fire::Visitor>(json, node);
+    patch<fire::User>(json, node);
+}
+
 void readAll(const Json& json, const JsonNode& node) {
     read<fire::FireChat>(json, node);
     read<fire::LastMessage>(json, node);
@@ -191,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const JsonNode node = parsed->root();
     check(node.toJson().dump() == json.dump());
     readAll(json, node);
+    patchAll(json, node);
 
     // Snapshots keyed by the first member's name, and the records nested one level down.
     const QString key = json.is_object() && !json.empty()

@@ -104,6 +104,61 @@ private slots:
         QCOMPARE(user.key().value_or(QStringLiteral("null")), key);
     }
 
+    // Bytes past the text, in the array's spare capacity, are never part of the document.
+    void bytesWithSpareCapacityReadAsTheText_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("after");  // what the spare capacity holds
+        QTest::newRow("object, then more members")
+            << QByteArray(R"({"a":1})") << QByteArray(R"(,"b":2})");
+        QTest::newRow("number, then digits")
+            << QByteArray("12") << QByteArray("345678901234567890");
+        QTest::newRow("cut short, then its end") << QByteArray(R"(["x)") << QByteArray(R"("])");
+    }
+    void bytesWithSpareCapacityReadAsTheText() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, after);
+        QByteArray bytes = text + after + QByteArray(128, ' ');
+        bytes.truncate(text.size());  // keeps the block, and the bytes after the end in it
+        const std::string plain = text.toStdString();
+        bool refused = false;
+        std::string expected;
+        try {
+            expected = parseJson(plain).dump();
+        } catch (const Json::exception&) {
+            refused = true;
+        }
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(Json::exception, ParsedJson::parseBytes(bytes));
+            return;
+        }
+        QCOMPARE(dumped(ParsedJson::parseBytes(bytes)), expected);
+    }
+
+    // Large texts share a parser and, once read, their document memory; a document still held
+    // keeps its own.
+    void largeTextsInARow() {
+        const auto text = [](int from) {
+            Json chats = Json::object();
+            for (int i = from; i < from + 20'000; ++i)
+                chats["c" + std::to_string(i)] = {{"siteId", i},
+                                                  {"visitor", "v" + std::to_string(i)}};
+            return chats.dump();
+        };
+        const std::string first = text(0);
+        const std::string second = text(1);
+        QVERIFY(first.size() > 256 * 1024);
+        const ParsedJson held = ParsedJson::parse(first);
+        for (int round = 0; round < 3; ++round) {
+            const ParsedJson parsed = ParsedJson::parse(second);
+            QVERIFY(parsed.isFast());
+            QCOMPARE(parsed.root().find("c20000")->find("siteId")->integer(), 20'000);
+            QCOMPARE(held.root().find("c0")->find("visitor")->text(), std::string_view("v0"));
+            if (round == 1)
+                ParsedJson::releaseSpareMemory();
+        }
+        QCOMPARE(dumped(held), parseJson(first).dump());
+    }
+
     void movingKeepsNodesValid() {
         ParsedJson parsed = ParsedJson::parse(R"({"a":"text"})");
         const JsonNode node = *parsed.root().find("a");

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/time/TimeSource.h"
-#include "core/util/records/JsonParse.h"
+#include "core/util/records/ParsedJson.h"
 
 Q_LOGGING_CATEGORY(lcHttp, "parlora.http")
 
@@ -28,8 +28,9 @@ nlohmann::ordered_json decodeBody(const QByteArray& bytes, const QByteArray& con
         if (bytes.trimmed().isEmpty())
             return nullptr;
         // Depth-capped: a hostile body cannot exhaust the stack of whatever walks it later.
+        // Parsed on the fast path, then built into a tree in one linear pass.
         try {
-            return parseJson(std::string_view(bytes.constData(), size_t(bytes.size())));
+            return ParsedJson::parseBytes(bytes).root().toJson();
         } catch (const nlohmann::ordered_json::exception&) {
         }
     }

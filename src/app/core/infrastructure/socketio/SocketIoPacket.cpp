@@ -72,8 +72,7 @@ std::optional<SocketIoPacket> SocketIoPacket::decode(QStringView text) {
         // from the parsed frame.
         try {
             const QByteArray utf8 = text.mid(pos).toUtf8();
-            packet.data = std::make_shared<const ParsedJson>(
-                ParsedJson::parse(std::string_view(utf8.constData(), utf8.size())));
+            packet.data = std::make_shared<const ParsedJson>(ParsedJson::parseBytes(utf8));
         } catch (const Json::exception&) {
             return std::nullopt;
         }

@@ -1,10 +1,13 @@
 #include "core/util/memory/MemoryRelease.h"
 
+#include "core/util/records/ParsedJson.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 void releaseFreedMemory() {
+    ParsedJson::releaseSpareMemory();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

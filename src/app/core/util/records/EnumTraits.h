@@ -60,6 +60,30 @@ std::optional<E> enumFromName(QStringView text) {
     return std::nullopt;
 }
 
+// The same for UTF-8 text: ASCII text is compared as it is, without a QString of its own (the
+// readers of bulk loads take many enumerations); other text goes through the Unicode rules.
+template <WireEnum E>
+std::optional<E> enumFromName(std::string_view utf8) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    };
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return enumFromName<E>(
+                QStringView(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
+    }
+    const auto& names = EnumTraits<E>::wireNames;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].size() != utf8.size())
+            continue;
+        std::size_t at = 0;
+        while (at < utf8.size() && lower(utf8[at]) == names[i][at]) ++at;
+        if (at == utf8.size())
+            return static_cast<E>(i);
+    }
+    return std::nullopt;
+}
+
 // The wire names in declaration order joined by ", ".
 template <WireEnum E>
 QString supportedValues() {

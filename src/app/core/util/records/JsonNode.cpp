@@ -1,142 +1,92 @@
 #include "core/util/records/JsonNode.h"
 
-#include <simdjson.h>
-
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "core/util/records/SimdElement.h"
-
 namespace {
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
-
-// Above this many members an object's keys are checked for repeats through a hash table.
+// Up to this many members an object's keys are checked for repeats pairwise, on the stack;
+// above it through a hash table.
 constexpr std::size_t kScanLimit = 16;
 
-bool hasRepeatedKeys(const simdjson::dom::object& object) {
-    std::vector<std::string_view> keys;
-    for (const auto member : object) keys.push_back(member.key);
-    if (keys.size() <= kScanLimit) {
-        for (std::size_t i = 1; i < keys.size(); ++i) {
-            for (std::size_t j = 0; j < i; ++j) {
-                if (keys[i] == keys[j])
-                    return true;
-            }
-        }
+// Keys are short: a loop the compiler inlines beats a call to memcmp.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
         return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
     }
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(keys.size());
-    for (const std::string_view key : keys) {
-        if (!seen.insert(key).second)
-            return true;
-    }
-    return false;
+    return true;
+}
+
+// FNV-1a.
+std::size_t textHash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return std::size_t(hash ^ (hash >> 32));
 }
 
 }  // namespace
 
-JsonNode::Kind JsonNode::kind() const {
-    if (m_tree) {
-        switch (m_tree->type()) {
-            case Json::value_t::null:
-            case Json::value_t::discarded:
-                return Kind::Null;
-            case Json::value_t::boolean:
-                return Kind::Bool;
-            case Json::value_t::number_integer:
-            case Json::value_t::number_unsigned:
-                return Kind::Integer;
-            case Json::value_t::number_float:
-                return Kind::Fractional;
-            case Json::value_t::string:
-                return Kind::Text;
-            case Json::value_t::object:
-                return Kind::Object;
-            case Json::value_t::array:
-            case Json::value_t::binary:
-                return Kind::List;
-        }
-        return Kind::Null;
-    }
-    switch (simd_element::of(m_document, m_index).type()) {
-        case element_type::NULL_VALUE:
+JsonNode::Kind JsonNode::treeKind() const {
+    switch (m_tree->type()) {
+        case Json::value_t::null:
+        case Json::value_t::discarded:
             return Kind::Null;
-        case element_type::BOOL:
+        case Json::value_t::boolean:
             return Kind::Bool;
-        case element_type::INT64:
-        case element_type::UINT64:
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
             return Kind::Integer;
-        case element_type::DOUBLE:
+        case Json::value_t::number_float:
             return Kind::Fractional;
-        case element_type::STRING:
+        case Json::value_t::string:
             return Kind::Text;
-        case element_type::OBJECT:
+        case Json::value_t::object:
             return Kind::Object;
-        case element_type::ARRAY:
+        case Json::value_t::array:
+        case Json::value_t::binary:
             return Kind::List;
     }
     return Kind::Null;
 }
 
-bool JsonNode::boolean() const {
-    if (m_tree)
-        return m_tree->get<bool>();
-    return simd_element::of(m_document, m_index).get_bool().value_unsafe();
+bool JsonNode::treeBoolean() const {
+    return m_tree->get<bool>();
 }
 
-std::optional<std::int64_t> JsonNode::integer() const {
+std::optional<std::int64_t> JsonNode::treeInteger() const {
     constexpr auto kMax = std::uint64_t(std::numeric_limits<std::int64_t>::max());
-    if (m_tree) {
-        if (m_tree->is_number_unsigned()) {
-            const auto value = m_tree->get<std::uint64_t>();
-            return value > kMax ? std::nullopt : std::optional<std::int64_t>(std::int64_t(value));
-        }
-        return m_tree->get<std::int64_t>();
+    if (m_tree->is_number_unsigned()) {
+        const auto value = m_tree->get<std::uint64_t>();
+        return value > kMax ? std::nullopt : std::optional<std::int64_t>(std::int64_t(value));
     }
-    const element value = simd_element::of(m_document, m_index);
-    if (value.is_int64())
-        return value.get_int64().value_unsafe();
-    // An unsigned element lies above the signed range by construction.
-    return std::nullopt;
+    return m_tree->get<std::int64_t>();
 }
 
-double JsonNode::number() const {
-    if (m_tree)
-        return m_tree->get<double>();
-    const element value = simd_element::of(m_document, m_index);
-    switch (value.type()) {
-        case element_type::INT64:
-            return double(value.get_int64().value_unsafe());
-        case element_type::UINT64:
-            return double(value.get_uint64().value_unsafe());
-        default:
-            return value.get_double().value_unsafe();
-    }
+double JsonNode::treeNumber() const {
+    return m_tree->get<double>();
 }
 
-std::string_view JsonNode::text() const {
-    if (m_tree)
-        return m_tree->get_ref<const std::string&>();
-    return simd_element::of(m_document, m_index).get_string().value_unsafe();
+std::string_view JsonNode::treeText() const {
+    return m_tree->get_ref<const std::string&>();
 }
 
 std::size_t JsonNode::size() const {
     if (m_tree)
         return m_tree->size();
-    // The tape saturates its count at 2^24 - 1; count the rest by walking.
-    const auto list = simd_element::arrayOf(m_document, m_index);
-    const std::size_t counted = list.size();
+    // The count saturates at 2^24 - 1; count the rest by walking.
+    const auto counted = std::size_t((word() >> 32) & 0xFFFFFF);
     if (counted < 0xFFFFFF)
         return counted;
     std::size_t walked = 0;
-    for ([[maybe_unused]] const element item : list) ++walked;
+    forEachElement([&](const JsonNode&) { ++walked; });
     return walked;
 }
 
@@ -148,11 +98,45 @@ std::optional<JsonNode> JsonNode::find(std::string_view key) const {
         return JsonNode(*found);
     }
     std::optional<JsonNode> last;
-    for (const auto member : simd_element::objectOf(m_document, m_index)) {
-        if (member.key == key)
-            last = simd_element::node(member.value);
-    }
+    walkMembers([&](const JsonNode& name, const JsonNode& value) {
+        if (name.text() == key)
+            last = value;
+    });
     return last;
+}
+
+bool JsonNode::hasRepeatedKeys() const {
+    std::array<std::string_view, kScanLimit> few;
+    std::size_t count = 0;
+    bool repeated = false;
+    walkMembers([&](const JsonNode& name, const JsonNode&) {
+        const std::string_view key = name.text();
+        if (count < kScanLimit) {
+            for (std::size_t i = 0; i < count && !repeated; ++i) repeated = sameText(few[i], key);
+            few[count] = key;
+        }
+        ++count;
+    });
+    if (repeated || count <= kScanLimit)
+        return repeated;
+    // A large map (thousands of chats or users): an open-addressing table of the keys' places
+    // on the tape, one allocation for the whole object.
+    const std::size_t slots = std::bit_ceil(count * 2);
+    std::vector<std::uint32_t> table(slots, 0);  // a key's place on the tape + 1; 0 is free
+    walkMembers([&](const JsonNode& name, const JsonNode&) {
+        if (repeated)
+            return;
+        const std::string_view key = name.text();
+        std::size_t slot = textHash(key) & (slots - 1);
+        for (; table[slot] != 0; slot = (slot + 1) & (slots - 1)) {
+            if (sameText(JsonNode(m_tape, m_strings, table[slot] - 1).text(), key)) {
+                repeated = true;
+                return;
+            }
+        }
+        table[slot] = std::uint32_t(name.m_index + 1);
+    });
+    return repeated;
 }
 
 void JsonNode::visitMembers(void (*call)(void*, std::string_view, const JsonNode&), void* visit,
@@ -161,31 +145,26 @@ void JsonNode::visitMembers(void (*call)(void*, std::string_view, const JsonNode
         for (const auto& [key, value] : m_tree->items()) call(visit, key, JsonNode(value));
         return;
     }
-    const auto object = simd_element::objectOf(m_document, m_index);
-    if (!once || !hasRepeatedKeys(object)) {
-        for (const auto member : object) call(visit, member.key, simd_element::node(member.value));
+    if (!once) {
+        walkMembers(
+            [&](const JsonNode& key, const JsonNode& value) { call(visit, key.text(), value); });
         return;
     }
     // Rare: a repeated key keeps its first place and takes its last value, as parseJson does.
-    std::vector<std::pair<std::string_view, element>> members;
+    std::vector<std::pair<std::string_view, JsonNode>> members;
     std::unordered_map<std::string_view, std::size_t> places;
-    for (const auto member : object) {
-        const auto [place, added] = places.emplace(member.key, members.size());
+    walkMembers([&](const JsonNode& key, const JsonNode& value) {
+        const auto [place, added] = places.emplace(key.text(), members.size());
         if (added)
-            members.emplace_back(member.key, member.value);
+            members.emplace_back(key.text(), value);
         else
-            members[place->second].second = member.value;
-    }
-    for (const auto& [key, value] : members) call(visit, key, simd_element::node(value));
+            members[place->second].second = value;
+    });
+    for (const auto& [key, value] : members) call(visit, key, value);
 }
 
 void JsonNode::visitElements(void (*call)(void*, const JsonNode&), void* visit) const {
-    if (m_tree) {
-        for (const Json& value : *m_tree) call(visit, JsonNode(value));
-        return;
-    }
-    for (const element value : simd_element::arrayOf(m_document, m_index))
-        call(visit, simd_element::node(value));
+    for (const Json& value : *m_tree) call(visit, JsonNode(value));
 }
 
 Json JsonNode::toJson() const {
@@ -197,10 +176,11 @@ Json JsonNode::toJson() const {
         case Kind::Bool:
             return Json(boolean());
         case Kind::Integer: {
-            const element value = simd_element::of(m_document, m_index);
-            if (value.is_int64())
-                return Json(value.get_int64().value_unsafe());
-            return Json(value.get_uint64().value_unsafe());
+            // As parseJson keeps them: an integer without a sign is unsigned.
+            if (type() == 'u')
+                return Json(following<std::uint64_t>());
+            const auto value = following<std::int64_t>();
+            return value >= 0 ? Json(std::uint64_t(value)) : Json(value);
         }
         case Kind::Fractional:
             return Json(number());
@@ -208,8 +188,13 @@ Json JsonNode::toJson() const {
             return Json(std::string(text()));
         case Kind::Object: {
             Json result = Json::object();
+            // Appended without the ordered map's search for the key, which is linear per key:
+            // forEachMember gives each key once.
+            auto& members =
+                static_cast<Json::object_t::Container&>(result.get_ref<Json::object_t&>());
+            members.reserve(std::min<std::size_t>((word() >> 32) & 0xFFFFFF, 1 << 16));
             forEachMember([&](std::string_view key, const JsonNode& value) {
-                result[std::string(key)] = value.toJson();
+                members.emplace_back(std::string(key), value.toJson());
             });
             return result;
         }

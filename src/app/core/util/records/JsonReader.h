@@ -158,7 +158,7 @@ template <WireEnum E, E Fallback>
 E lenientEnum(const FieldInput& in) {
     if (!in.raw() || !in.raw()->isText())
         return Fallback;
-    const auto value = enumFromName<E>(textOf(in.raw()->text()));
+    const auto value = enumFromName<E>(in.raw()->text());
     if (!value)
         in.failFormat(QStringLiteral("one of: ") + supportedValues<E>());
     return *value;

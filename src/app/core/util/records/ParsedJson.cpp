@@ -2,17 +2,17 @@
 
 #include <simdjson.h>
 
-#include <optional>
+#include <algorithm>
+#include <memory>
 
 #include "core/util/records/JsonParse.h"
-#include "core/util/records/SimdElement.h"
 
 namespace {
 
 // Less than parseJson's limit: a text between the two goes to parseJson, which decides.
 constexpr std::size_t kMaxDepth = 256;
-// Texts up to this size share one parser per thread; a larger one gets a parser of its own,
-// so that its working memory goes back as soon as the text is read.
+// Texts up to this size share one parser per thread; larger ones share another, kept only until
+// releaseSpareMemory(), so that its working memory goes back once the burst of loads is read.
 constexpr std::size_t kSharedParserLimit = 256 * 1024;
 
 bool prepare(simdjson::dom::parser& parser, std::size_t size) {
@@ -23,6 +23,33 @@ simdjson::dom::parser* sharedParser() {
     thread_local simdjson::dom::parser parser;
     thread_local const bool ready = prepare(parser, kSharedParserLimit);
     return ready ? &parser : nullptr;
+}
+
+// The parser for larger texts: kept for the burst of large answers that usually comes together
+// (a load asks for several maps at once), dropped by releaseSpareMemory().
+std::unique_ptr<simdjson::dom::parser>& largeParser() {
+    thread_local std::unique_ptr<simdjson::dom::parser> parser;
+    return parser;
+}
+
+simdjson::dom::parser* parserFor(std::size_t size) {
+    if (size <= kSharedParserLimit)
+        return sharedParser();
+    auto& large = largeParser();
+    if (large && large->capacity() >= size)
+        return large.get();
+    large = std::make_unique<simdjson::dom::parser>();
+    if (prepare(*large, size))
+        return large.get();
+    large.reset();
+    return nullptr;
+}
+
+// The document memory of the last large text read, kept for the next one like the large parser
+// (a large document's tape alone takes eight bytes per byte of text, mostly untouched).
+std::unique_ptr<simdjson::dom::document>& spareDocument() {
+    thread_local std::unique_ptr<simdjson::dom::document> document;
+    return document;
 }
 
 }  // namespace
@@ -40,28 +67,51 @@ ParsedJson::ParsedJson(Json tree) : m_content(std::make_unique<Content>()) {
 
 ParsedJson::ParsedJson(ParsedJson&&) noexcept = default;
 ParsedJson& ParsedJson::operator=(ParsedJson&&) noexcept = default;
-ParsedJson::~ParsedJson() = default;
+ParsedJson::~ParsedJson() {
+    if (!m_content || m_content->tree || m_content->document.capacity() <= kSharedParserLimit)
+        return;
+    auto& spare = spareDocument();
+    if (!spare || spare->capacity() < m_content->document.capacity())
+        spare = std::make_unique<simdjson::dom::document>(std::move(m_content->document));
+}
 
-ParsedJson ParsedJson::parse(std::string_view text) {
+ParsedJson ParsedJson::parse(std::string_view text, std::size_t readableAfter) {
     auto content = std::make_unique<Content>();
-    std::optional<simdjson::dom::parser> own;
-    simdjson::dom::parser* parser = nullptr;
-    if (text.size() <= kSharedParserLimit) {
-        parser = sharedParser();
-    } else if (own.emplace(); prepare(*own, text.size())) {
-        parser = &*own;
+    if (auto& spare = spareDocument();
+        text.size() > kSharedParserLimit && spare && spare->capacity() >= text.size()) {
+        content->document = std::move(*spare);
+        spare.reset();
     }
+    // simdjson reads up to SIMDJSON_PADDING bytes past the text; without that many readable
+    // bytes there, it parses a padded copy.
+    const bool copy = readableAfter < simdjson::SIMDJSON_PADDING;
+    simdjson::dom::parser* parser = parserFor(text.size());
     if (parser &&
-        parser->parse_into_document(content->document, text.data(), text.size()).error() ==
+        parser->parse_into_document(content->document, text.data(), text.size(), copy).error() ==
             simdjson::SUCCESS)
         return ParsedJson(std::move(content));
     return ParsedJson(parseJson(text));
 }
 
+ParsedJson ParsedJson::parseBytes(QByteArray text) {
+    // The space its block holds after its end (none for raw data it does not own); taken by
+    // value, a shared copy, because only a non-const array shows its block.
+    return parse(std::string_view(text.constData(), std::size_t(text.size())),
+                 std::size_t(std::max<qsizetype>(text.data_ptr().freeSpaceAtEnd(), 0)));
+}
+
+void ParsedJson::releaseSpareMemory() {
+    largeParser().reset();
+    spareDocument().reset();
+}
+
 JsonNode ParsedJson::root() const {
     if (m_content->tree)
         return JsonNode(*m_content->tree);
-    return simd_element::node(m_content->document.root());
+    const simdjson::dom::document& document = m_content->document;
+    // The root value sits just after the tape's opening word.
+    return JsonNode::fromTape(document.tape.get(),
+                              reinterpret_cast<const char*>(document.string_buf.get()), 1);
 }
 
 bool ParsedJson::isFast() const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -20,8 +23,15 @@
 // Moving keeps every JsonNode taken from it valid; destroying it ends them.
 class PARLORA_APP_EXPORT ParsedJson {
 public:
-    // Raises what parseJson raises on a text it refuses.
-    static ParsedJson parse(std::string_view text);
+    // Raises what parseJson raises on a text it refuses. `readableAfter` is how many bytes past
+    // the text may be read (none are changed): with enough of them the text is not copied.
+    static ParsedJson parse(std::string_view text, std::size_t readableAfter = 0);
+    // The same for a byte array, whose spare capacity counts as readable.
+    static ParsedJson parseBytes(QByteArray text);
+
+    // Drops the parser and the document memory kept for large texts (a few times the size of
+    // the largest one read).
+    static void releaseSpareMemory();
 
     // A tree that already exists, for callers that hold one.
     explicit ParsedJson(Json tree);

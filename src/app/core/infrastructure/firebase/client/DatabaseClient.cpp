@@ -115,14 +115,20 @@ QCoro::Task<RawAnswer> DatabaseClient::call(QByteArray method, QString path, QSt
 }
 
 QCoro::Task<Json> DatabaseClient::get(QString path, QString query) {
+    auto pending = getParsed(path, query);
+    const ParsedJson value = co_await pending;
+    co_return value.root().toJson();
+}
+
+QCoro::Task<ParsedJson> DatabaseClient::getParsed(QString path, QString query) {
     auto pending = call("GET", path, query, {}, {});
     const RawAnswer answer = co_await pending;
     if (!answer.isSuccess())
         throw statusError("GET", path, answer);
     if (answer.body.trimmed().isEmpty())
-        co_return Json();
+        co_return ParsedJson(Json());
     try {
-        co_return parseJson(std::string_view(answer.body.constData(), answer.body.size()));
+        co_return ParsedJson::parseBytes(answer.body);
     } catch (const Json::exception& error) {
         throw DatabaseError(DatabaseError::Kind::Malformed, answer.status,
                             "GET " + database_path::resource(path).toStdString() +

@@ -17,6 +17,7 @@
 #include "core/infrastructure/firebase/client/DatabaseTransport.h"
 #include "core/infrastructure/firebase/client/ListenerRegistration.h"
 #include "core/util/records/Json.h"
+#include "core/util/records/ParsedJson.h"
 
 class AppConfig;
 class CloudApp;
@@ -67,6 +68,8 @@ public:
 
     // Reads `path` once; null when nothing is stored there. `query` is already encoded.
     QCoro::Task<Json> get(QString path, QString query = {});
+    // The same parsed for reading (the fast path for large snapshots).
+    QCoro::Task<ParsedJson> getParsed(QString path, QString query = {});
     // Writes (answered without a body): set replaces, update sets each key (a key may be a
     // path of several keys; null removes), remove deletes.
     QCoro::Task<> set(QString path, Json value);

@@ -11,7 +11,7 @@
 #include "core/infrastructure/firebase/client/DatabasePath.h"
 #include "core/infrastructure/firebase/client/DatabaseTransport.h"
 #include "core/time/TimeSource.h"
-#include "core/util/records/JsonParse.h"
+#include "core/util/records/ParsedJson.h"
 
 Q_LOGGING_CATEGORY(lcDatabaseStream, "parlora.database.stream")
 
@@ -226,11 +226,15 @@ void DatabaseStream::apply(const QByteArray& event, const QByteArray& data) {
     std::vector<std::string> path;
     Json payload;
     try {
-        Json message = parseJson(std::string_view(data.constData(), data.size()));
-        if (!message.is_object() || !message.contains("path") || !message["path"].is_string())
+        const ParsedJson message = ParsedJson::parseBytes(data);
+        const JsonNode root = message.root();
+        const auto where = root.isObject() ? root.find("path") : std::nullopt;
+        if (!where || !where->isText())
             throw std::runtime_error("no path");
-        path = database_path::segments(message["path"].get<std::string>());
-        payload = std::move(message["data"]);
+        path = database_path::segments(std::string(where->text()));
+        // The cache keeps trees of its own: only the data becomes one.
+        if (const auto value = root.find("data"))
+            payload = value->toJson();
     } catch (const std::exception& error) {
         // The cache can no longer be trusted: start again from a fresh value.
         qCWarning(lcDatabaseStream).noquote()

@@ -296,12 +296,10 @@ QCoro::Task<> ChatServerService::loadUsers(bool reload) {
     QSet<QString> present;
     {
         const SocketIoArgs answer = co_await requestMap("getAllUsers");
-        answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
-            present.insert(textOf(key));
-            const Json keyText = std::string(key);
-            if (auto user = readEntry<fire::User>("user", key, [&] {
-                    return fire::User::fromJson(value, JsonNode(keyText), time());
-                })) {
+        answer.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
+            present.insert(textOf(key.text()));
+            if (auto user = readEntry<fire::User>(
+                    "user", key.text(), [&] { return fire::User::fromJson(value, key, time()); })) {
                 if (user->key())
                     present.insert(*user->key());
                 users << *user;
@@ -358,16 +356,15 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
     QSet<QString> present;
     {
         const SocketIoArgs answer = co_await requestMap("getAllChats");
-        answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
-            present.insert(textOf(key));
+        answer.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
+            present.insert(textOf(key.text()));
             if (const auto ownKey = member(value, "key"); ownKey && ownKey->isText())
                 present.insert(textOf(ownKey->text()));
             const auto apiId = member(value, "apiId");
             if (!apiId || apiId->isNull())
                 return;
-            const Json keyText = std::string(key);
-            if (auto chat = readEntry<fire::FireChat>("chat", key, [&] {
-                    return fire::FireChat::fromJson(value, JsonNode(keyText), time());
+            if (auto chat = readEntry<fire::FireChat>("chat", key.text(), [&] {
+                    return fire::FireChat::fromJson(value, key, time());
                 }))
                 chats << *chat;
         });

@@ -12,6 +12,7 @@
 #include "core/infrastructure/firebase/service/ChatServerPayloads.h"
 #include "core/time/TimeSource.h"
 #include "core/util/libs/push_id/PushIdGenerator.h"
+#include "core/util/memory/MemoryRelease.h"
 #include "core/util/records/JsonNode.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/app/models/AppData.h"
@@ -182,9 +183,9 @@ QCoro::Task<> FireDbService::_load() {
     checkCountAllChat();
 }
 
-QCoro::Task<Json> FireDbService::readOnce(QString relative) {
-    auto read = m_client->get(path(relative));
-    Json value = co_await read;
+QCoro::Task<ParsedJson> FireDbService::readOnce(QString relative) {
+    auto read = m_client->getParsed(path(relative));
+    ParsedJson value = co_await read;
     co_return value;
 }
 
@@ -225,17 +226,21 @@ void FireDbService::attach(Collection collection, Change change,
 
 QCoro::Task<> FireDbService::loadUsers() {
     QPointer<FireDbService> self(this);
-    auto read = readOnce(kUsers);
-    const Json value = co_await read;
-    if (!self)
-        co_return;
-    if (value.is_object())
-        for (const auto& [key, child] : value.items()) {
-            const QString name = QString::fromStdString(key);
-            if (auto user = readChild<fire::User>(
-                    "user", name, [&] { return fire::User::fromSnapshot(name, child, time()); }))
-                addUserWithoutEvents(*user);
-        }
+    {
+        // The parsed answer goes as soon as its records are read.
+        auto read = readOnce(kUsers);
+        const ParsedJson value = co_await read;
+        if (!self)
+            co_return;
+        if (value.root().isObject())
+            value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
+                if (auto user = readChild<fire::User>("user", textOf(key.text()), [&] {
+                        return fire::User::fromSnapshot(key, child, time());
+                    }))
+                    addUserWithoutEvents(*user);
+            });
+    }
+    releaseFreedMemory();
     ChildListener added;
     added.added = [this](const QString& key, const Json& child) {
         createUser(fire::User::fromSnapshot(key, child, time()));
@@ -330,20 +335,24 @@ QCoro::Task<> FireDbService::loadQuickReplies() {
 
 QCoro::Task<> FireDbService::loadChats() {
     QPointer<FireDbService> self(this);
-    auto read = readOnce(kChats);
-    const Json value = co_await read;
-    if (!self)
-        co_return;
-    if (value.is_object())
-        for (const auto& [key, child] : value.items()) {
-            if (!child.is_object() || !child.contains("apiId") || child["apiId"].is_null())
-                continue;
-            const QString name = QString::fromStdString(key);
-            if (auto chat = readChild<fire::FireChat>("chat", name, [&] {
-                    return fire::FireChat::fromSnapshot(name, child, time());
-                }))
-                addChatWithoutEvents(*chat);
-        }
+    {
+        // The parsed answer goes as soon as its records are read.
+        auto read = readOnce(kChats);
+        const ParsedJson value = co_await read;
+        if (!self)
+            co_return;
+        if (value.root().isObject())
+            value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
+                const auto apiId = child.isObject() ? child.find("apiId") : std::nullopt;
+                if (!apiId || apiId->isNull())
+                    return;
+                if (auto chat = readChild<fire::FireChat>("chat", textOf(key.text()), [&] {
+                        return fire::FireChat::fromSnapshot(key, child, time());
+                    }))
+                    addChatWithoutEvents(*chat);
+            });
+    }
+    releaseFreedMemory();
     ChildListener added;
     added.added = [this](const QString& key, const Json& child) {
         if (auto chat = readChild<fire::FireChat>(
@@ -367,20 +376,24 @@ QCoro::Task<> FireDbService::loadChats() {
 
 QCoro::Task<> FireDbService::loadVisitors() {
     QPointer<FireDbService> self(this);
-    auto read = readOnce(kVisitors);
-    const Json value = co_await read;
-    if (!self)
-        co_return;
     auto known = std::make_shared<QSet<QString>>();
-    if (value.is_object())
-        for (const auto& [key, child] : value.items()) {
-            const QString name = QString::fromStdString(key);
-            known->insert(name);
-            if (auto visitor = readChild<fire::Visitor>("visitor", name, [&] {
-                    return fire::Visitor::fromSnapshot(name, child, time());
-                }))
-                addVisitorWithoutEvents(*visitor);
-        }
+    {
+        // The parsed answer goes as soon as its records are read.
+        auto read = readOnce(kVisitors);
+        const ParsedJson value = co_await read;
+        if (!self)
+            co_return;
+        if (value.root().isObject())
+            value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
+                const QString name = textOf(key.text());
+                known->insert(name);
+                if (auto visitor = readChild<fire::Visitor>("visitor", name, [&] {
+                        return fire::Visitor::fromSnapshot(key, child, time());
+                    }))
+                    addVisitorWithoutEvents(*visitor);
+            });
+    }
+    releaseFreedMemory();
     checkVisitorsCount();
     // Every visitor that appears after the first read is reported, however many arrive at
     // once; the first value repeats the ones read, which are skipped.
@@ -415,20 +428,19 @@ QCoro::Task<> FireDbService::loadVisitors() {
 QCoro::Task<> FireDbService::loadVisitorKeys() {
     QPointer<FireDbService> self(this);
     auto read = readOnce(kVisitorKeys);
-    const Json value = co_await read;
+    const ParsedJson value = co_await read;
     if (!self)
         co_return;
     auto known = std::make_shared<QSet<QString>>();
-    if (value.is_object())
-        for (const auto& [key, child] : value.items()) {
-            const QString name = QString::fromStdString(key);
-            known->insert(name);
-            if (!child.is_object()) {
-                qCWarning(lcFireDb).noquote() << "visitor key skipped:" << name;
-                continue;
-            }
-            createVisitorKey(name, chat_server::textValues(JsonNode(child)));
+    value.root().forEachMember([&](std::string_view key, const JsonNode& child) {
+        const QString name = textOf(key);
+        known->insert(name);
+        if (!child.isObject()) {
+            qCWarning(lcFireDb).noquote() << "visitor key skipped:" << name;
+            return;
         }
+        createVisitorKey(name, chat_server::textValues(child));
+    });
     ChildListener added;
     auto primed = std::make_shared<bool>(false);
     added.added = [this, known, primed](const QString& key, const Json& child) {
@@ -461,18 +473,18 @@ QCoro::Task<OrderedMap<QString, fire::Message>> FireDbService::getChatMessages(
     QPointer<FireDbService> self(this);
     if (!m_client)
         throw std::runtime_error("the database backend is not signed in");
-    auto read = m_client->get(path(QStringLiteral("chat-messages/") + chatKey));
-    const Json value = co_await read;
+    auto read = m_client->getParsed(path(QStringLiteral("chat-messages/") + chatKey));
+    const ParsedJson value = co_await read;
     OrderedMap<QString, fire::Message> messages;
     const TimeSource& clock = self ? self->time() : TimeSource::system();
-    if (value.is_object())
-        for (const auto& [key, child] : value.items()) {
-            const QString name = QString::fromStdString(key);
+    if (value.root().isObject())
+        value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
+            const QString name = textOf(key.text());
             if (auto message = readChild<fire::Message>("message", name, [&] {
-                    return fire::Message::fromSnapshot(name, child, clock);
+                    return fire::Message::fromSnapshot(key, child, clock);
                 }))
                 messages.insert(name, *message);
-        }
+        });
     co_return messages;
 }
 

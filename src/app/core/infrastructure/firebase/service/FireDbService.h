@@ -95,7 +95,7 @@ private:
     QCoro::Task<> loadVisitors();
     QCoro::Task<> loadVisitorKeys();
     // Reads a collection once; null when it holds nothing.
-    QCoro::Task<Json> readOnce(QString relative);
+    QCoro::Task<ParsedJson> readOnce(QString relative);
     // Waits until the collection's listener has reported its first value.
     QCoro::Task<> firstValue(QString collection);
     void settle(const QString& collection, const QString& error = {});
