@@ -114,13 +114,17 @@ void BM_ChatUpdatedEvent(benchmark::State& state) {
     }
     account.service->socket()->close();  // the events are fed in process from here on
     ChatServerService& store = *account.service;
+    // The frames as the socket hands them over, made before the clock runs.
+    QStringList frames;
+    for (int i = 0; i < kChats; ++i) {
+        frames << QStringLiteral(
+                      R"(2["chat.updated",{"key":"c%1","unreadCount":%2,"messagesCount":12}])")
+                      .arg(i)
+                      .arg(i % 7);
+    }
     int i = 0;
     for (auto _ : state) {
-        const QString frame =
-            QStringLiteral(R"(2["chat.updated",{"key":"c%1","unreadCount":%2,"messagesCount":12}])")
-                .arg(i % kChats)
-                .arg(i % 7);
-        const auto packet = SocketIoPacket::decode(frame);
+        const auto packet = SocketIoPacket::decode(frames.at(i % kChats));
         const JsonNode payload = SocketIoArgs(packet->data, 1).front();
         const auto stored = store.getChat(textOf(payload.find("key")->text()));
         if (const auto merged = chat_server::mergeChatUpdate(*stored, payload, account.time))
