@@ -1,9 +1,14 @@
 #include "core/util/records/ParsedJson.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
 #include <simdjson.h>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/util/records/JsonParse.h"
 
@@ -11,8 +16,7 @@ namespace {
 
 // Less than parseJson's limit: a text between the two goes to parseJson, which decides.
 constexpr std::size_t kMaxDepth = 256;
-// Texts up to this size share one parser per thread; larger ones share another, kept only until
-// releaseSpareMemory(), so that its working memory goes back once the burst of loads is read.
+// Texts up to this size share one parser per thread; larger ones share another (below).
 constexpr std::size_t kSharedParserLimit = 256 * 1024;
 
 bool prepare(simdjson::dom::parser& parser, std::size_t size) {
@@ -25,11 +29,28 @@ simdjson::dom::parser* sharedParser() {
     return ready ? &parser : nullptr;
 }
 
-// The parser for larger texts: kept for the burst of large answers that usually comes together
-// (a load asks for several maps at once), dropped by releaseSpareMemory().
+// The parser for larger texts and, below, the last large document's memory: kept for the
+// large texts read back to back (several maps of one load), never beyond the event loop's
+// current turn or releaseSpareMemory(), so that a large answer leaves nothing behind.
 std::unique_ptr<simdjson::dom::parser>& largeParser() {
     thread_local std::unique_ptr<simdjson::dom::parser> parser;
     return parser;
+}
+
+// Drops the large parser and document once the application's loop has handled what is pending;
+// false on a thread without that loop, which then keeps nothing.
+bool releaseWhenIdle() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    thread_local bool queued = false;
+    if (!std::exchange(queued, true)) {
+        QTimer::singleShot(0, app, [] {
+            queued = false;
+            ParsedJson::releaseSpareMemory();
+        });
+    }
+    return true;
 }
 
 simdjson::dom::parser* parserFor(std::size_t size) {
@@ -45,8 +66,7 @@ simdjson::dom::parser* parserFor(std::size_t size) {
     return nullptr;
 }
 
-// The document memory of the last large text read, kept for the next one like the large parser
-// (a large document's tape alone takes eight bytes per byte of text, mostly untouched).
+// (A large document's tape alone takes eight bytes per byte of text, mostly untouched.)
 std::unique_ptr<simdjson::dom::document>& spareDocument() {
     thread_local std::unique_ptr<simdjson::dom::document> document;
     return document;
@@ -68,7 +88,9 @@ ParsedJson::ParsedJson(Json tree) : m_content(std::make_unique<Content>()) {
 ParsedJson::ParsedJson(ParsedJson&&) noexcept = default;
 ParsedJson& ParsedJson::operator=(ParsedJson&&) noexcept = default;
 ParsedJson::~ParsedJson() {
-    if (!m_content || m_content->tree || m_content->document.capacity() <= kSharedParserLimit)
+    // Kept only while the large parser is: after its release the memory goes at once.
+    if (!m_content || m_content->tree || m_content->document.capacity() <= kSharedParserLimit ||
+        !largeParser())
         return;
     auto& spare = spareDocument();
     if (!spare || spare->capacity() < m_content->document.capacity())
@@ -86,9 +108,13 @@ ParsedJson ParsedJson::parse(std::string_view text, std::size_t readableAfter) {
     // bytes there, it parses a padded copy.
     const bool copy = readableAfter < simdjson::SIMDJSON_PADDING;
     simdjson::dom::parser* parser = parserFor(text.size());
-    if (parser &&
+    const bool parsed =
+        parser &&
         parser->parse_into_document(content->document, text.data(), text.size(), copy).error() ==
-            simdjson::SUCCESS)
+            simdjson::SUCCESS;
+    if (text.size() > kSharedParserLimit && !releaseWhenIdle())
+        releaseSpareMemory();
+    if (parsed)
         return ParsedJson(std::move(content));
     return ParsedJson(parseJson(text));
 }
