@@ -34,6 +34,19 @@ function createControlHandler({ state, recorder, control, chat, visitorSim, clou
             return written ? { status: 200, body: { chatKey } } : { status: 404, body: { message: 'No such live chat.' } };
         },
         'POST /__control/visitor/step': () => ({ status: 200, body: visitorSim.step() }),
+        // A visitor who only browses arrives on a site (the first widget unless `widgetId`
+        // names another), or leaves it again.
+        'POST /__control/visitor/arrive': ({ body }) => {
+            const id = Number.isInteger(body.id) ? body.id : 700 + Object.keys(state.visitors).length;
+            if (state.visitors[String(id)]) return { status: 422, body: { errors: { id: ['The visitor is already on a site.'] } } };
+            const widget = state.widgets.find((w) => w.id === body.widgetId) || state.widgets[0];
+            const name = typeof body.name === 'string' && body.name !== '' ? body.name : `Guest ${id}`;
+            const visitor = state.addVisitor({ id, name, widgetId: widget.id, url: typeof body.url === 'string' ? body.url : `https://${widget.site}/` });
+            return { status: 200, body: visitor };
+        },
+        'POST /__control/visitor/leave': ({ body }) => (state.removeVisitor(body.id)
+            ? { status: 200, body: { success: true } }
+            : { status: 404, body: { message: 'No such visitor on a site.' } }),
         // The cloud account's realtime database: read a place below its subtree, write as a
         // visitor, revoke every ID token.
         'GET /__control/db': ({ query }) => ({ status: 200, body: cloud.db.value(`${cloud.base}/${query.get('path') || ''}`) }),

@@ -207,6 +207,24 @@ test('chat server of the stand-in', async (t) => {
         assert.equal(created.key, step.chatKey);
     });
 
+    await t.test('a browsing visitor arrives and leaves on request', async () => {
+        const socket = await open();
+        const arrived = nextEvent(socket, 'visitor.created');
+        const answer = await call(service.urls.control, 'POST', '/__control/visitor/arrive', { body: { id: 777, name: 'Browsing guest', widgetId: 12 } });
+        assert.equal(answer.status, 200);
+        const visitor = await arrived;
+        assertShape('visitor', visitor, 'browsing visitor');
+        assert.equal(visitor.apiVisitorId, 777);
+        assert.equal(visitor.chatWidgetId, 12);
+        assert.equal(visitor.name, 'Browsing guest');
+        assert.equal(visitor.said, false);
+        assert.equal((await call(service.urls.control, 'POST', '/__control/visitor/arrive', { body: { id: 777 } })).status, 422);
+        const left = nextEvent(socket, 'visitor.deleted');
+        assert.equal((await call(service.urls.control, 'POST', '/__control/visitor/leave', { body: { id: 777 } })).status, 200);
+        assert.equal((await left).apiVisitorId, 777);
+        assert.equal((await call(service.urls.control, 'POST', '/__control/visitor/leave', { body: { id: 777 } })).status, 404);
+    });
+
     await t.test('the presence heartbeat checks its query and needs no token', async () => {
         const cases = [
             ['?key=op-anna&serviceId=1&accountId=7', 200],

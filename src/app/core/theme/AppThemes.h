@@ -167,6 +167,18 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(int selectorAvatarRadius MEMBER selectorAvatarRadius CONSTANT)
     Q_PROPERTY(int selectorNameMinWidth MEMBER selectorNameMinWidth CONSTANT)
     Q_PROPERTY(int selectorNameMaxWidth MEMBER selectorNameMaxWidth CONSTANT)
+    Q_PROPERTY(int visitorTableMinWidth MEMBER visitorTableMinWidth CONSTANT)
+    Q_PROPERTY(int visitorLocationWidth MEMBER visitorLocationWidth CONSTANT)
+    Q_PROPERTY(int visitorPageWidth MEMBER visitorPageWidth CONSTANT)
+    Q_PROPERTY(int visitorAboutWidth MEMBER visitorAboutWidth CONSTANT)
+    Q_PROPERTY(int visitorLineGap MEMBER visitorLineGap CONSTANT)
+    Q_PROPERTY(int visitorParamIndent MEMBER visitorParamIndent CONSTANT)
+    Q_PROPERTY(int visitorIconSize MEMBER visitorIconSize CONSTANT)
+    Q_PROPERTY(int visitorAvatarRadius MEMBER visitorAvatarRadius CONSTANT)
+    Q_PROPERTY(int visitorCardGap MEMBER visitorCardGap CONSTANT)
+    Q_PROPERTY(int visitorPillGap MEMBER visitorPillGap CONSTANT)
+    Q_PROPERTY(QColor visitorTalked MEMBER visitorTalked CONSTANT)
+    Q_PROPERTY(QColor visitorMessageCard MEMBER visitorMessageCard CONSTANT)
 public:
     using QObject::QObject;
 
@@ -321,4 +333,16 @@ public:
     const int selectorAvatarRadius = 16;
     const int selectorNameMinWidth = 50;
     const int selectorNameMaxWidth = 150;
+    const int visitorTableMinWidth = 1000;
+    const int visitorLocationWidth = 280;
+    const int visitorPageWidth = 200;
+    const int visitorAboutWidth = 280;
+    const int visitorLineGap = 10;
+    const int visitorParamIndent = 26;
+    const int visitorIconSize = 16;
+    const int visitorAvatarRadius = 12;
+    const int visitorCardGap = 8;
+    const int visitorPillGap = 8;
+    const QColor visitorTalked{0x34, 0xC7, 0x59};
+    const QColor visitorMessageCard{0xE8, 0xF1, 0xFF};
 };

@@ -5,11 +5,13 @@
 
 #include "core/infrastructure/firebase/service/DbService.h"
 #include "core/registry/Registry.h"
+#include "domains/app/controllers/AppController.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/chat/events/ShowChatEvent.h"
 #include "screens_desktop/chat/list/DChatListController.h"
 #include "screens_desktop/home/SectionRoutes.h"
 #include "screens_desktop/home/sidebar/SidebarController.h"
+#include "screens_desktop/visitor/online/DVisitorListController.h"
 
 DHomeController::DHomeController(AppSession& session, DbService* store, TimeSource& time,
                                  SidebarFactory makeSidebar, QObject* parent)
@@ -37,6 +39,7 @@ void DHomeController::onClose() {
     m_events.offAll();
     // The sections whose screens are not built yet register no controller.
     Registry::instance().remove<DChatListController>({}, /*force=*/true);
+    Registry::instance().remove<DVisitorListController>({}, /*force=*/true);
     if (m_sidebar)
         Registry::instance().remove<SidebarController>({}, /*force=*/true);
 }
@@ -65,6 +68,9 @@ void DHomeController::showRoute(const QString& routeName, const QVariant& argume
 QVariantMap DHomeController::onGenerateRoute(const QString& routeName, const QVariant& arguments) {
     const SectionRoutes::Route route = SectionRoutes::match(routeName, arguments);
     QVariantMap properties;
+    // Only the section on screen ticks its clock and keeps its rows current.
+    if (auto* visitors = visitorListController())
+        visitors->setSectionShown(route.section == SectionRoutes::Section::Visitors);
     switch (route.section) {
         case SectionRoutes::Section::Chats: {
             DChatListController* chatList = ensureChatListController();
@@ -75,6 +81,10 @@ QVariantMap DHomeController::onGenerateRoute(const QString& routeName, const QVa
             properties.insert(QStringLiteral("connectOperator"), route.connectOperator);
             break;
         }
+        case SectionRoutes::Section::Visitors:
+            properties.insert(QStringLiteral("controller"),
+                              QVariant::fromValue(ensureVisitorListController()));
+            break;
         case SectionRoutes::Section::ArchivedChat:
             properties.insert(QStringLiteral("chatId"), route.chatId);
             break;
@@ -113,6 +123,32 @@ DChatListController* DHomeController::ensureChatListController() {
                 });
         },
         {}, /*permanent=*/true);
+}
+
+DVisitorListController* DHomeController::visitorListController() const {
+    return Registry::instance().find<DVisitorListController>();
+}
+
+DVisitorListController* DHomeController::ensureVisitorListController() {
+    auto* visitors = Registry::instance().findOrCreate<DVisitorListController>(
+        [this] {
+            DVisitorListController::Dependencies dependencies;
+            dependencies.store = m_store.data();
+            dependencies.session = &m_session;
+            dependencies.time = &m_time;
+            // The client set-up read at sign-in; without it no chat widget is allowed.
+            const AppController* app = AppController::to();
+            if (app && app->client())
+                dependencies.clientWidgets = app->client()->chatWidgets().values();
+            dependencies.openChat = [](const QString& chatKey) {
+                if (DHomeController* home = DHomeController::to())
+                    home->changePage(0, QVariantMap{{QStringLiteral("chat_key"), chatKey}});
+            };
+            return new DVisitorListController(std::move(dependencies));
+        },
+        {}, /*permanent=*/true);
+    visitors->setSectionShown(true);
+    return visitors;
 }
 
 void DHomeController::onShowChat(const ShowChatEvent& event) {

@@ -19,6 +19,7 @@
 class AppSession;
 class DbService;
 class DChatListController;
+class DVisitorListController;
 class TimeSource;
 struct ShowChatEvent;
 
@@ -75,6 +76,7 @@ public:
 
     // The section's controller, once its section has been shown.
     DChatListController* chatListController() const;
+    DVisitorListController* visitorListController() const;
 
 signals:
     void pageIndexChanged();
@@ -86,6 +88,7 @@ signals:
 private:
     void onShowChat(const ShowChatEvent& event);
     DChatListController* ensureChatListController();
+    DVisitorListController* ensureVisitorListController();
 
     AppSession& m_session;
     QPointer<DbService> m_store;

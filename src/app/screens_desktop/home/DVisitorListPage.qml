@@ -1,8 +1,0 @@
-import QtQuick
-import Parlora
-
-// Visitors on the sites section; its screen comes later.
-SectionPlaceholder {
-    objectName: "DVisitorListPage"
-    heading: LocaleKeys.visitorsOnline
-}
