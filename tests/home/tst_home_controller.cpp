@@ -8,6 +8,7 @@
 #include "screens_desktop/home/DHomeController.h"
 #include "screens_desktop/home/SectionRoutes.h"
 #include "screens_desktop/home/sidebar/SidebarController.h"
+#include "screens_desktop/visitor/online/DVisitorListController.h"
 
 using namespace listfixtures;
 using Section = SectionRoutes::Section;
@@ -205,6 +206,29 @@ private slots:
         QCOMPARE(shell.chatList()->chatOnScreen(), QString());
         shell.home->changePage(0, QVariantMap{{"chat_key", "a"}});
         QCOMPARE(shell.chatList()->chatOnScreen(), QStringLiteral("a"));
+    }
+
+    // The visitors section: one controller, kept between visits, whose rows and clock work
+    // only while its section is the one shown; the shell's close removes it.
+    void visitorsSectionFollowsWhatIsShown() {
+        Home shell;
+        shell.home->onGenerateRoute("/chats/my");
+        QVERIFY(!Registry::instance().find<DVisitorListController>());
+        shell.home->changePage(1);
+        QPointer<DVisitorListController> visitors =
+            Registry::instance().find<DVisitorListController>();
+        QVERIFY(visitors);
+        QVERIFY(visitors->sectionShown());
+        QVERIFY(visitors->clock()->running());
+        shell.home->changePage(2);
+        QVERIFY(!visitors->sectionShown());
+        QVERIFY(!visitors->clock()->running());
+        shell.home->changePage(1);
+        QCOMPARE(Registry::instance().find<DVisitorListController>(), visitors.data());
+        QVERIFY(visitors->sectionShown());
+        shell.home->release();
+        QVERIFY(!Registry::instance().isRegistered<DVisitorListController>());
+        QTRY_VERIFY(!visitors);
     }
 
     // The last home page to go removes the shell, which removes the chat list (closing its
