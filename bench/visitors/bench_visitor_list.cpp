@@ -95,9 +95,16 @@ struct LargeSection {
         view.show();
         view.grabWindow();
     }
+    // The time-on-site cells that exist, found through the visual tree.
     int timeCells() const {
-        return int(
-            view.rootObject()->findChildren<QQuickItem*>(QStringLiteral("timeOnSite")).size());
+        int count = 0;
+        QList<QQuickItem*> items{view.rootObject()};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeLast();
+            count += item->objectName() == QLatin1String("timeOnSite");
+            items += item->childItems();
+        }
+        return count;
     }
 
     FakeAppSession session;
