@@ -17,7 +17,7 @@ endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tools/emoji/generate.mjs ${PROJECT_SOURCE_DIR}/package-lock.json)
 
-target_sources(parlora_app PRIVATE ${emoji_out}/EmojiData.cpp)
+target_sources(parlora_app PRIVATE ${emoji_out}/EmojiData.cpp ${emoji_out}/EmojiPickerData.cpp)
 # Some 3,900 pictures (20 MB of PNG): linked as a binary resource object, not compiled as C++.
 qt_add_big_resources(emoji_resources ${emoji_out}/smiles.qrc OPTIONS -no-compress)
 target_sources(parlora_app PRIVATE ${emoji_resources})

@@ -11,6 +11,7 @@
 #include "core/platform/PluginRegistry.h"
 #include "core/registry/Registry.h"
 #include "core/storage/KeyValueStore.h"
+#include "core/util/libs/emoji_picker/EmojiPicker.h"
 #include "domains/app/controllers/AppController.h"
 #include "domains/auth/controllers/AuthController.h"
 #include "screens_desktop/auth/LoginRoute.h"
@@ -20,6 +21,9 @@ QCoro::Task<> setUpRegistry() {
     auto& registry = Registry::instance();
     registry.findOrCreate<KeyValueStore>(
         [] { return new KeyValueStore(KeyValueStore::applicationStorePath()); }, {}, true);
+    registry.findOrCreate<KeyValueStore>(
+        [] { return new KeyValueStore(KeyValueStore::platformPreferencesPath()); },
+        QString::fromLatin1(EmojiPicker::preferencesTag), true);
 
     ApiProvider::registerIn(registry, QUrl(AppConfig::current().apiBaseUrl()));
 

@@ -10,6 +10,11 @@ QString KeyValueStore::applicationStorePath() {
            QStringLiteral("/parlora/app-store.ini");
 }
 
+QString KeyValueStore::platformPreferencesPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/parlora/preferences.ini");
+}
+
 QVariant KeyValueStore::value(const QString& key, const QVariant& fallback) const {
     return m_settings.value(key, fallback);
 }

@@ -9,7 +9,8 @@
 
 // A small persistent key-value store (INI file). The application's store holds the
 // operator's preferences: "last_login_email", "message_sound", "chat_send_type",
-// "sidebar_state". It is registered in the registry without a tag.
+// "sidebar_state". It is registered in the registry without a tag. The platform's preferences,
+// a second store registered under the tag "preferences", hold the recent emoji ("recent").
 class PARLORA_APP_EXPORT KeyValueStore final : public QObject {
     Q_OBJECT
 
@@ -18,6 +19,8 @@ public:
 
     // `$XDG_DATA_HOME/parlora/app-store.ini`.
     static QString applicationStorePath();
+    // `$XDG_DATA_HOME/parlora/preferences.ini`.
+    static QString platformPreferencesPath();
 
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
     bool contains(const QString& key) const;
