@@ -5,6 +5,8 @@
 #include "core/registry/Registry.h"
 #include "domains/chat/events/ShowChatEvent.h"
 #include "screens_desktop/chat/list/DChatListController.h"
+#include "screens_desktop/history/list/DHistoryListController.h"
+#include "screens_desktop/lead/list/DLeadListController.h"
 #include "screens_desktop/home/DHomeController.h"
 #include "screens_desktop/home/SectionRoutes.h"
 #include "screens_desktop/home/sidebar/SidebarController.h"
@@ -258,6 +260,52 @@ private slots:
         QVERIFY(!Registry::instance().isRegistered<SidebarController>());
         QVERIFY(!Registry::instance().isRegistered<ChatScoped>("a"));
         QTRY_VERIFY(!home && !chatList && !sidebar && !conversation);
+    }
+
+    // The history and leads sections get their controllers once and lose them with the shell.
+    void listSectionsAreMadeOnceAndRemovedWithTheShell() {
+        QPointer<DLeadListController> leads;
+        QPointer<DHistoryListController> history;
+        {
+            Home shell;
+            const QVariantMap page = shell.home->onGenerateRoute("/offline/list");
+            leads = shell.home->leadListController();
+            QVERIFY(leads);
+            QCOMPARE(page.value("properties").toMap().value("controller").value<QObject*>(),
+                     leads.data());
+            shell.home->onGenerateRoute("/history/list");
+            history = shell.home->historyListController();
+            QVERIFY(history);
+            shell.home->onGenerateRoute("/offline/list");
+            QCOMPARE(shell.home->leadListController(), leads.data());
+            shell.home->release();
+            QVERIFY(!Registry::instance().isRegistered<DLeadListController>());
+            QVERIFY(!Registry::instance().isRegistered<DHistoryListController>());
+        }
+        QTRY_VERIFY(!leads && !history);
+    }
+
+    // A row of the history pushes the archived chat once, however often it is clicked, until
+    // the archived chat is taken away again or another section is chosen.
+    void archivedChatIsPushedOnce() {
+        Home shell;
+        QSignalSpy pushed(shell.home, &DHomeController::sectionPagePushed);
+        QSignalSpy popped(shell.home, &DHomeController::sectionPagePopped);
+        shell.home->changePage(2);
+        shell.home->historyListController()->openChat("120");
+        shell.home->historyListController()->openChat("120");
+        QCOMPARE(pushed.size(), 1);
+        QCOMPARE(pushed.at(0).at(0).toUrl(), QUrl("qrc:/Parlora/DHistoryShowPage.qml"));
+        const QVariantMap properties = pushed.at(0).at(1).toMap();
+        QCOMPARE(properties.value("chatId").toLongLong(), 120);
+        QCOMPARE(properties.value("homeController").value<QObject*>(), shell.home);
+        shell.home->popRoute();
+        shell.home->popRoute();
+        QCOMPARE(popped.size(), 1);
+        shell.home->pushRoute("/history/show/121", QVariantMap{{"chatId", 121}});
+        shell.home->changePage(2);
+        shell.home->pushRoute("/history/show/122", QVariantMap{{"chatId", 122}});
+        QCOMPARE(pushed.size(), 3);
     }
 
     void aNewShellStartsWithNewSections() {

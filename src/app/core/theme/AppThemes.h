@@ -179,6 +179,38 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(int visitorPillGap MEMBER visitorPillGap CONSTANT)
     Q_PROPERTY(QColor visitorTalked MEMBER visitorTalked CONSTANT)
     Q_PROPERTY(QColor visitorMessageCard MEMBER visitorMessageCard CONSTANT)
+    // Lists: paginator, date range, widget chips, history and leads.
+    Q_PROPERTY(QColor dialogBackdrop MEMBER dialogBackdrop CONSTANT)
+    Q_PROPERTY(int paginatorButtonSize MEMBER paginatorButtonSize CONSTANT)
+    Q_PROPERTY(qreal fadedDayOpacity MEMBER fadedDayOpacity CONSTANT)
+    Q_PROPERTY(int paginatorSpacing MEMBER paginatorSpacing CONSTANT)
+    Q_PROPERTY(int paginatorChevronSize MEMBER paginatorChevronSize CONSTANT)
+    Q_PROPERTY(int dateSelectorSpacing MEMBER dateSelectorSpacing CONSTANT)
+    Q_PROPERTY(int dateButtonHeight MEMBER dateButtonHeight CONSTANT)
+    Q_PROPERTY(int dateButtonPadding MEMBER dateButtonPadding CONSTANT)
+    Q_PROPERTY(int dateChevronPadding MEMBER dateChevronPadding CONSTANT)
+    Q_PROPERTY(int dateChevronSize MEMBER dateChevronSize CONSTANT)
+    Q_PROPERTY(int calendarWidth MEMBER calendarWidth CONSTANT)
+    Q_PROPERTY(int calendarMinHeight MEMBER calendarMinHeight CONSTANT)
+    Q_PROPERTY(int calendarRadius MEMBER calendarRadius CONSTANT)
+    Q_PROPERTY(int widgetCardRadius MEMBER widgetCardRadius CONSTANT)
+    Q_PROPERTY(int widgetCardPadding MEMBER widgetCardPadding CONSTANT)
+    Q_PROPERTY(int widgetItemSpacing MEMBER widgetItemSpacing CONSTANT)
+    Q_PROPERTY(int widgetScrollBarSpace MEMBER widgetScrollBarSpace CONSTANT)
+    Q_PROPERTY(int dashLength MEMBER dashLength CONSTANT)
+    Q_PROPERTY(int dashGap MEMBER dashGap CONSTANT)
+    Q_PROPERTY(int filterListWidth MEMBER filterListWidth CONSTANT)
+    Q_PROPERTY(int filterListMinHeight MEMBER filterListMinHeight CONSTANT)
+    Q_PROPERTY(int filterListMaxHeight MEMBER filterListMaxHeight CONSTANT)
+    Q_PROPERTY(int historyRowsMinWidth MEMBER historyRowsMinWidth CONSTANT)
+    Q_PROPERTY(int leadTableMinWidth MEMBER leadTableMinWidth CONSTANT)
+    Q_PROPERTY(int leadNumberWidth MEMBER leadNumberWidth CONSTANT)
+    Q_PROPERTY(int leadTypeWidth MEMBER leadTypeWidth CONSTANT)
+    Q_PROPERTY(int leadWidgetWidth MEMBER leadWidgetWidth CONSTANT)
+    Q_PROPERTY(int leadDateWidth MEMBER leadDateWidth CONSTANT)
+    Q_PROPERTY(int leadClientWidth MEMBER leadClientWidth CONSTANT)
+    Q_PROPERTY(int leadVisitWidth MEMBER leadVisitWidth CONSTANT)
+    Q_PROPERTY(int leadLineSpacing MEMBER leadLineSpacing CONSTANT)
 public:
     using QObject::QObject;
 
@@ -345,4 +377,36 @@ public:
     const int visitorPillGap = 8;
     const QColor visitorTalked{0x34, 0xC7, 0x59};
     const QColor visitorMessageCard{0xE8, 0xF1, 0xFF};
+    // Lists: paginator, date range, widget chips, history and leads.
+    const QColor dialogBackdrop{0x00, 0x00, 0x00, 0x8A};
+    const int paginatorButtonSize = 40;
+    const qreal fadedDayOpacity = 0.35;
+    const int paginatorSpacing = 2;
+    const int paginatorChevronSize = 18;
+    const int dateSelectorSpacing = 10;
+    const int dateButtonHeight = 34;
+    const int dateButtonPadding = 12;
+    const int dateChevronPadding = 8;
+    const int dateChevronSize = 22;
+    const int calendarWidth = 325;
+    const int calendarMinHeight = 410;
+    const int calendarRadius = 10;
+    const int widgetCardRadius = 6;
+    const int widgetCardPadding = 20;
+    const int widgetItemSpacing = 8;
+    const int widgetScrollBarSpace = 10;
+    const int dashLength = 3;
+    const int dashGap = 2;
+    const int filterListWidth = 200;
+    const int filterListMinHeight = 10;
+    const int filterListMaxHeight = 400;
+    const int historyRowsMinWidth = 700;
+    const int leadTableMinWidth = 1200;
+    const int leadNumberWidth = 55;
+    const int leadTypeWidth = 90;
+    const int leadWidgetWidth = 110;
+    const int leadDateWidth = 120;
+    const int leadClientWidth = 200;
+    const int leadVisitWidth = 320;
+    const int leadLineSpacing = 10;
 };

@@ -9,8 +9,10 @@
 #include "domains/app/controllers/AppSession.h"
 #include "domains/chat/events/ShowChatEvent.h"
 #include "screens_desktop/chat/list/DChatListController.h"
+#include "screens_desktop/history/list/DHistoryListController.h"
 #include "screens_desktop/home/SectionRoutes.h"
 #include "screens_desktop/home/sidebar/SidebarController.h"
+#include "screens_desktop/lead/list/DLeadListController.h"
 #include "screens_desktop/visitor/online/DVisitorListController.h"
 
 DHomeController::DHomeController(AppSession& session, DbService* store, TimeSource& time,
@@ -37,8 +39,10 @@ void DHomeController::onInit() {
 
 void DHomeController::onClose() {
     m_events.offAll();
-    // The sections whose screens are not built yet register no controller.
+    // A section never shown has nothing registered.
     Registry::instance().remove<DChatListController>({}, /*force=*/true);
+    Registry::instance().remove<DLeadListController>({}, /*force=*/true);
+    Registry::instance().remove<DHistoryListController>({}, /*force=*/true);
     Registry::instance().remove<DVisitorListController>({}, /*force=*/true);
     if (m_sidebar)
         Registry::instance().remove<SidebarController>({}, /*force=*/true);
@@ -54,6 +58,7 @@ void DHomeController::changePage(int index, const QVariant& arguments) {
     }
     if (auto* chatList = chatListController())
         chatList->setSectionShown(index == 0);
+    m_routePushed = false;
     emit sectionRouteRequested(route, index == 0 ? arguments : QVariant());
     showRoute(route, index == 0 ? arguments : QVariant());
 }
@@ -85,8 +90,17 @@ QVariantMap DHomeController::onGenerateRoute(const QString& routeName, const QVa
             properties.insert(QStringLiteral("controller"),
                               QVariant::fromValue(ensureVisitorListController()));
             break;
+        case SectionRoutes::Section::Leads:
+            properties.insert(QStringLiteral("controller"),
+                              QVariant::fromValue(ensureLeadListController()));
+            break;
+        case SectionRoutes::Section::History:
+            properties.insert(QStringLiteral("controller"),
+                              QVariant::fromValue(ensureHistoryListController()));
+            break;
         case SectionRoutes::Section::ArchivedChat:
             properties.insert(QStringLiteral("chatId"), route.chatId);
+            properties.insert(QStringLiteral("homeController"), QVariant::fromValue(this));
             break;
         default:
             break;
@@ -96,6 +110,22 @@ QVariantMap DHomeController::onGenerateRoute(const QString& routeName, const QVa
         {QStringLiteral("properties"), properties},
         {QStringLiteral("fadeIn"), route.fadeIn},
     };
+}
+
+void DHomeController::pushRoute(const QString& routeName, const QVariant& arguments) {
+    if (m_routePushed)
+        return;
+    m_routePushed = true;
+    const QVariantMap route = onGenerateRoute(routeName, arguments);
+    emit sectionPagePushed(route.value(QStringLiteral("page")).toUrl(),
+                           route.value(QStringLiteral("properties")).toMap());
+}
+
+void DHomeController::popRoute() {
+    if (!m_routePushed)
+        return;
+    m_routePushed = false;
+    emit sectionPagePopped();
 }
 
 void DHomeController::acquire() {
@@ -149,6 +179,32 @@ DVisitorListController* DHomeController::ensureVisitorListController() {
         {}, /*permanent=*/true);
     visitors->setSectionShown(true);
     return visitors;
+}
+
+DLeadListController* DHomeController::leadListController() const {
+    return Registry::instance().find<DLeadListController>();
+}
+
+DHistoryListController* DHomeController::historyListController() const {
+    return Registry::instance().find<DHistoryListController>();
+}
+
+DLeadListController* DHomeController::ensureLeadListController() {
+    return Registry::instance().findOrCreate<DLeadListController>(
+        [this] { return new DLeadListController(m_time); }, {}, /*permanent=*/true);
+}
+
+DHistoryListController* DHomeController::ensureHistoryListController() {
+    return Registry::instance().findOrCreate<DHistoryListController>(
+        [this] {
+            QPointer<DHomeController> self(this);
+            return new DHistoryListController(
+                m_session, m_time, [self](const QString& route, const QVariantMap& arguments) {
+                    if (self)
+                        self->pushRoute(route, arguments);
+                });
+        },
+        {}, /*permanent=*/true);
 }
 
 void DHomeController::onShowChat(const ShowChatEvent& event) {

@@ -20,6 +20,8 @@ class AppSession;
 class DbService;
 class DChatListController;
 class DVisitorListController;
+class DHistoryListController;
+class DLeadListController;
 class TimeSource;
 struct ShowChatEvent;
 
@@ -69,6 +71,14 @@ public:
     // Generates the route and hands its page to the section navigator (sectionPageReady).
     Q_INVOKABLE void showRoute(const QString& routeName, const QVariant& arguments = {});
 
+    // Puts the route's page over the section shown (the archived chat over the history):
+    // sectionPagePushed. While one is pushed another push does nothing, so a double click
+    // opens one page.
+    Q_INVOKABLE void pushRoute(const QString& routeName, const QVariant& arguments = {});
+    // Takes the pushed page away again: sectionPagePopped.
+    Q_INVOKABLE void popRoute();
+    bool routePushed() const { return m_routePushed; }
+
     // A home page shows this controller from now on / no longer.
     Q_INVOKABLE void acquire();
     Q_INVOKABLE void release();
@@ -77,6 +87,8 @@ public:
     // The section's controller, once its section has been shown.
     DChatListController* chatListController() const;
     DVisitorListController* visitorListController() const;
+    DLeadListController* leadListController() const;
+    DHistoryListController* historyListController() const;
 
 signals:
     void pageIndexChanged();
@@ -84,11 +96,15 @@ signals:
     void sectionRouteRequested(const QString& routeName, const QVariant& arguments);
     // The section navigator replaces whatever it shows by this page.
     void sectionPageReady(const QUrl& page, const QVariantMap& properties, bool fadeIn);
+    void sectionPagePushed(const QUrl& page, const QVariantMap& properties);
+    void sectionPagePopped();
 
 private:
     void onShowChat(const ShowChatEvent& event);
     DChatListController* ensureChatListController();
     DVisitorListController* ensureVisitorListController();
+    DLeadListController* ensureLeadListController();
+    DHistoryListController* ensureHistoryListController();
 
     AppSession& m_session;
     QPointer<DbService> m_store;
@@ -98,4 +114,5 @@ private:
     EventStorage m_events;
     int m_pageIndex = 0;
     int m_leases = 0;
+    bool m_routePushed = false;
 };

@@ -53,6 +53,15 @@ Page {
                              fadeIn ? StackView.Transition : StackView.Immediate)
         }
 
+        function onSectionPagePushed(pageUrl, properties) {
+            sections.push(pageUrl, properties, StackView.Immediate)
+        }
+
+        function onSectionPagePopped() {
+            if (sections.depth > 1)
+                sections.pop(StackView.Immediate)
+        }
+
         target: page.homeController
     }
 
