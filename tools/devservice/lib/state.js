@@ -257,7 +257,9 @@ class State {
     leadList(filter) {
         const text = (filter.text || '').toLowerCase();
         const matching = this.leads
-            .filter((l) => !text || [l.name, l.phone, l.email, l.message, l.visitor_name].some((v) => v && v.toLowerCase().includes(text)))
+            .filter((l) => !text || [l.name, l.phone, l.email, l.message, l.visitor_name].some((v) => v && v.toLowerCase().includes(text))
+                // A search of digits alone also finds a phone written with separators.
+                || (/^\d+$/.test(text) && l.phone && l.phone.replace(/\D/g, '').includes(text)))
             .filter((l) => this.inDateRange(l.created_at, filter));
         const offset = Number(filter.offset) || 0;
         const limit = filter.limit === undefined ? 20 : Number(filter.limit);
