@@ -21,6 +21,7 @@
 #include "domains/chat/events/ChatUpdatedEvent.h"
 #include "support/ChatServerAppData.h"
 #include "support/ChatServerPeer.h"
+#include "support/DatabaseAccount.h"
 #include "support/FakeAppSession.h"
 #include "support/FakeRealtimeDatabase.h"
 #include "support/TaskProbe.h"
@@ -75,22 +76,6 @@ Json generatedAccount() {
     return tree;
 }
 
-std::shared_ptr<const AppData> appData() {
-    api::User::Data user;
-    user.id = 1;
-    user.key = QStringLiteral("u0");
-    user.accountId = 12;
-    user.serviceId = 7;
-    user.onlineVisitorEnabled = 0;
-    api::Service::Data service;
-    service.id = 7;
-    AppData::Data data;
-    data.user = api::User(std::move(user));
-    data.service = api::Service(std::move(service));
-    data.token = QStringLiteral("custom-token");
-    return std::make_shared<const AppData>(std::move(data));
-}
-
 // The fake database serves from a thread of its own, as the real one (and the node chat
 // server of the chat-server measure) serves from elsewhere: its own reading, writing and JSON
 // work is not counted as the client's. `sameThread` keeps it on the client's thread.
@@ -135,7 +120,7 @@ struct Account {
             if (listening)
                 db->setValue(kRoot, generatedAccount());
         });
-        session.data = appData();
+        session.data = databaseAppData(QStringLiteral("u0"), false);
         return listening;
     }
 

@@ -1,5 +1,4 @@
 #include <QAbstractItemModelTester>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,6 +10,7 @@
 #include "domains/chat/controllers/ChatBaseInfoController.h"
 #include "domains/chat/controllers/ChatBaseShowController.h"
 #include "domains/chat/controllers/ChatController.h"
+#include "support/DatabaseAccount.h"
 #include "support/FakeAppSession.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeRealtimeDatabase.h"
@@ -26,39 +26,8 @@
 // field paths next to other writers, and message callbacks that outlive their conversation.
 namespace {
 
-const QString kRoot = QStringLiteral("services/7/accounts/12");
+const QString kRoot = databaseAccountRoot();
 const QString kMessages = kRoot + QStringLiteral("/chat-messages/c1");
-
-// The chat server's fixture answers, laid out as the account's subtree.
-Json fixtureTree() {
-    QFile file(QStringLiteral(PARLORA_SOURCE_DIR "/tests/peers/fixtures/chat-server.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const Json answers = Json::parse(file.readAll().toStdString());
-    Json tree = Json::object();
-    tree["users"] = answers["getAllUsers"];
-    tree["user-keys"] = answers["getAllUserKeys"];
-    tree["quick-answers"] = answers["getQuickAnswers"];
-    tree["chats"] = answers["getAllChats"];
-    tree["chat-messages"] = answers["getChatMessages"];
-    return tree;
-}
-
-std::shared_ptr<const AppData> appData() {
-    api::User::Data user;
-    user.id = 1;
-    user.key = QStringLiteral("op1");
-    user.accountId = 12;
-    user.serviceId = 7;
-    user.onlineVisitorEnabled = 0;
-    api::Service::Data service;
-    service.id = 7;
-    AppData::Data data;
-    data.user = api::User(std::move(user));
-    data.service = api::Service(std::move(service));
-    data.token = QStringLiteral("custom-token");
-    return std::make_shared<const AppData>(std::move(data));
-}
 
 Json message(const QString& sender, qint64 sentAt, const QString& text) {
     return Json{{"type", "text"},
@@ -92,14 +61,14 @@ struct Backend {
     FeedbackLog feedback;
     std::unique_ptr<FireDbService> service;
 
-    explicit Backend(Json tree = fixtureTree()) {
+    explicit Backend(Json tree = chatServerFixtureAsAccountTree()) {
         Localization::install(QLocale(QStringLiteral("en_US")));
         Localization::instance()->setLocale(QStringLiteral("en_US"));
         lifeCycle.setLifecycleState(LifeCycleController::State::Resumed);
         db.setTimeSource(&time);
         db.acceptCustomToken(QStringLiteral("custom-token"));
         db.setValue(kRoot, std::move(tree));
-        session.data = appData();
+        session.data = databaseAppData(QStringLiteral("op1"), false);
     }
 
     bool init() {
@@ -239,7 +208,7 @@ private slots:
         QFETCH(QString, chat);
         QFETCH(bool, startedBefore);
         QFETCH(QString, operators);
-        Json tree = fixtureTree();
+        Json tree = chatServerFixtureAsAccountTree();
         if (startedBefore)
             tree["chats"][chat.toStdString()]["startedAt"] = 5;
         Backend b(std::move(tree));
@@ -258,7 +227,7 @@ private slots:
     // The invitation adds its own key as a field path: an invitation that a colleague wrote
     // meanwhile (not yet in the store) stays.
     void anInvitationKeepsAColleaguesInvitation() {
-        Json tree = fixtureTree();
+        Json tree = chatServerFixtureAsAccountTree();
         tree["chats"]["c1"]["userToNotification"] = Json{{"op1", true}};
         Backend b(std::move(tree));
         QVERIFY(b.init());

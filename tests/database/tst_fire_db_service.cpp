@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -9,6 +8,7 @@
 #include "domains/app/models/AppData.h"
 #include "domains/chat/events/ChatCreatedEvent.h"
 #include "domains/chat/events/ChatUpdatedEvent.h"
+#include "support/DatabaseAccount.h"
 #include "support/FakeAppSession.h"
 #include "support/FakeRealtimeDatabase.h"
 #include "support/JsonCompare.h"
@@ -20,47 +20,14 @@ Q_DECLARE_METATYPE(Operation)
 
 namespace {
 
-const QString kRoot = QStringLiteral("services/7/accounts/12");
-
-// The chat server's fixture answers, laid out as the account's subtree.
-Json fixtureTree() {
-    QFile file(QStringLiteral(PARLORA_SOURCE_DIR "/tests/peers/fixtures/chat-server.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const Json answers = Json::parse(file.readAll().toStdString());
-    Json tree = Json::object();
-    tree["users"] = answers["getAllUsers"];
-    tree["user-keys"] = answers["getAllUserKeys"];
-    tree["quick-answers"] = answers["getQuickAnswers"];
-    tree["chats"] = answers["getAllChats"];
-    tree["visitors-keys"] = answers["getAllVisitorsKeys"];
-    tree["visitors"] = answers["getAllVisitors"];
-    tree["chat-messages"] = answers["getChatMessages"];
-    return tree;
-}
-
-std::shared_ptr<const AppData> appData(bool visitorsEnabled) {
-    api::User::Data user;
-    user.id = 1;
-    user.key = QStringLiteral("op1");
-    user.accountId = 12;
-    user.serviceId = 7;
-    user.onlineVisitorEnabled = visitorsEnabled ? 1 : 0;
-    api::Service::Data service;
-    service.id = 7;
-    AppData::Data data;
-    data.user = api::User(std::move(user));
-    data.service = api::Service(std::move(service));
-    data.token = QStringLiteral("custom-token");
-    return std::make_shared<const AppData>(std::move(data));
-}
+const QString kRoot = databaseAccountRoot();
 
 QSet<QString> pathSet(const QStringList& paths) {
     return QSet<QString>(paths.begin(), paths.end());
 }
 
 Json visitor(int apiVisitorId) {
-    Json out = fixtureTree()["visitors"]["x"];
+    Json out = chatServerFixtureAsAccountTree()["visitors"]["x"];
     out["apiVisitorId"] = apiVisitorId;
     out["apiVisitId"] = 9000 + apiVisitorId;
     return out;
@@ -80,12 +47,13 @@ class TstFireDbService : public QObject {
         QStringList log;
         bool listening = false;
 
-        explicit Harness(bool visitorsEnabled = true, Json tree = fixtureTree()) {
+        explicit Harness(bool visitorsEnabled = true,
+                         Json tree = chatServerFixtureAsAccountTree()) {
             db.setTimeSource(&time);
             listening = db.listen();
             db.acceptCustomToken(QStringLiteral("custom-token"));
             db.setValue(kRoot, std::move(tree));
-            session.data = appData(visitorsEnabled);
+            session.data = databaseAppData(QStringLiteral("op1"), visitorsEnabled);
             DatabaseClientOptions options;
             options.databaseUrl = db.url();
             options.apiKey = QStringLiteral("web-key");
@@ -182,7 +150,7 @@ private slots:
     }
 
     void visitorsCountedOnceByTheirApiId() {
-        Json tree = fixtureTree();
+        Json tree = chatServerFixtureAsAccountTree();
         tree["visitors"] = Json::object();
         tree["visitors"]["a"] = visitor(601);
         tree["visitors"]["b"] = visitor(602);
@@ -211,7 +179,7 @@ private slots:
         QVERIFY(h.init());
         QTest::qWait(50);  // the streams' first values repeat what was read
         h.log.clear();
-        Json chat = fixtureTree()["chats"]["c2"];
+        Json chat = chatServerFixtureAsAccountTree()["chats"]["c2"];
         chat["key"] = "c3";
         chat["apiId"] = 103;
         h.db.setValue(kRoot + "/chats/c3", chat);
