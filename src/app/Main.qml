@@ -68,6 +68,9 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 4
+        width: AppThemes.quitButtonSize
+        height: AppThemes.quitButtonSize
+        padding: 0
         icon.source: "qrc:/assets/icons/quit.svg"
         icon.color: AppThemes.grey
         ToolTip.text: LocaleKeys.quit

@@ -2,6 +2,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "ChatListFixtures.h"
@@ -90,6 +91,12 @@ private slots:
         QTRY_COMPARE(page.item("chatPaneTitle")->property("text").toString(),
                      QStringLiteral("visitor-1 name"));
         QTRY_VERIFY(page.shown("chatShowPage"));
+        // A change of the open chat's record keeps its conversation as it is.
+        const QPointer<QQuickItem> conversation = page.item("chatShowPage");
+        QSignalSpy changed(page.controller.get(), &DChatListController::openedChatChanged);
+        page.db->updateChatData(mine("a", 3, 60'000));
+        QTRY_VERIFY(changed.size() > 0);
+        QCOMPARE(page.item("chatShowPage"), conversation.data());
         page.controller->closeChat();
         QTRY_VERIFY(page.shown("chatTable"));
         QVERIFY(!page.shown("chatSelector"));

@@ -89,6 +89,7 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(int messageSmallSize MEMBER messageSmallSize CONSTANT)
     Q_PROPERTY(int messageInfoSize MEMBER messageInfoSize CONSTANT)
     Q_PROPERTY(int messageTypingSize MEMBER messageTypingSize CONSTANT)
+    Q_PROPERTY(int quitButtonSize MEMBER quitButtonSize CONSTANT)
     Q_PROPERTY(int bubbleRadius MEMBER bubbleRadius CONSTANT)
     Q_PROPERTY(int bubblePadding MEMBER bubblePadding CONSTANT)
     Q_PROPERTY(int runGap MEMBER runGap CONSTANT)
@@ -288,6 +289,9 @@ public:
     const int messageSmallSize = 13;
     const int messageInfoSize = 11;
     const int messageTypingSize = 14;
+    // The window's own quit button sits over the bottom-right corner of every page: no larger
+    // than its icon, so it never covers a control of the page (the composer's send button).
+    const int quitButtonSize = 24;
     const int bubbleRadius = 12;
     const int bubblePadding = 10;
     const int runGap = 18;

@@ -18,6 +18,10 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: controller.openedChatLoaded ? controller.openedChatTitle : "Loading"
 
+    // Changes only when another chat is shown (the chat's record changes often and must not
+    // rebuild its conversation).
+    readonly property string shownChatKey: controller.openedChatLoaded ? controller.openedChatKey : ""
+
     LoadingIndicator {
         anchors.centerIn: parent
         visible: !pane.controller.openedChatLoaded
@@ -40,7 +44,7 @@ Rectangle {
     }
 
     Repeater {
-        model: pane.controller.openedChatLoaded ? [pane.controller.openedChatKey] : []
+        model: pane.shownChatKey !== "" ? [pane.shownChatKey] : []
         delegate: DChatShowPage {
             required property string modelData
             objectName: "chatShowPage"

@@ -24,6 +24,7 @@ Rectangle {
 
     Button {
         id: joinButton
+        objectName: "joinButton"
         visible: !root.controller.joined
         anchors.centerIn: parent
         text: LocaleKeys.joinToChat

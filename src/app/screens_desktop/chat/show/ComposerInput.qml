@@ -7,6 +7,8 @@ import Parlora
 TextArea {
     id: input
 
+    objectName: "composerInput"
+
     required property DChatShowController controller
     signal sendRequested()
 

@@ -7,6 +7,9 @@ Item {
 
     required property string section
 
+    objectName: "datePill"
+    width: parent ? parent.width : 0
+
     height: label.implicitHeight + 2 * AppThemes.bubblePadding
     Accessible.role: Accessible.StaticText
     Accessible.name: pill.section

@@ -8,6 +8,8 @@ import Parlora
 Item {
     id: root
 
+    objectName: "messageBody"
+
     required property string key
     required property string type
     required property string subType
@@ -49,13 +51,10 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         spacing: 2
-        Image {
+        Avatar {
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: AppThemes.noteAvatarRadius * 2
-            Layout.preferredHeight: AppThemes.noteAvatarRadius * 2
-            source: root.note ? root.senderPhoto : ""
-            fillMode: Image.PreserveAspectCrop
-            visible: root.senderPhoto.length > 0
+            radius: AppThemes.noteAvatarRadius
+            photo: root.note ? root.senderPhoto : ""
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
@@ -82,10 +81,11 @@ Item {
     // Every other kind.
     ColumnLayout {
         id: bubbleColumn
+        objectName: "messageBubble"
         visible: !root.note
         anchors.bottom: parent.bottom
-        anchors.left: root.operatorSide ? undefined : parent.left
-        anchors.right: root.operatorSide ? parent.right : undefined
+        // A position, not anchors: a reused row changes sides without keeping a stretched width.
+        x: root.operatorSide ? root.width - width : 0
         width: Math.min(Math.max(bubble.implicitWidth, root.width * 0.3), root.width * 0.75)
         spacing: 2
 
@@ -94,11 +94,9 @@ Item {
             layoutDirection: root.operatorSide ? Qt.RightToLeft : Qt.LeftToRight
             Layout.alignment: root.operatorSide ? Qt.AlignRight : Qt.AlignLeft
             spacing: 6
-            Image {
-                Layout.preferredWidth: AppThemes.messageAvatarRadius * 2
-                Layout.preferredHeight: AppThemes.messageAvatarRadius * 2
-                source: root.showTitle ? root.senderPhoto : ""
-                fillMode: Image.PreserveAspectCrop
+            Avatar {
+                radius: AppThemes.messageAvatarRadius
+                photo: root.showTitle ? root.senderPhoto : ""
             }
             Text {
                 text: root.senderName

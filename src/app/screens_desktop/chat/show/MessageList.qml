@@ -33,9 +33,10 @@ ColumnLayout {
 
         section.property: "dayLabel"
         section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
-        section.delegate: DatePill {
-            width: list.width
-        }
+        // Made outside this file's bound components: Qt 6.4 cannot build a bound section
+        // delegate ("Component is not ready").
+        section.delegate: list.datePill
+        readonly property Component datePill: Qt.createComponent("DatePill.qml")
 
         delegate: MessageBody {
             width: list.width - 2 * AppThemes.bubblePadding
@@ -43,12 +44,16 @@ ColumnLayout {
             onEditRequested: (key) => root.controller.clickEditMessage(key)
         }
 
-        // The newest message stays in view when one arrives while the list shows the end.
-        property bool atEnd: true
-        onMovementEnded: atEnd = list.atYEnd
-        onCountChanged: if (list.atEnd) toEnd.restart()
-        onHeightChanged: if (list.atEnd) toEnd.restart()
-        onVisibleChanged: if (list.visible && list.atEnd) toEnd.restart()
+        // The list sticks to its end (the newest message) until the operator scrolls away, and
+        // again once the operator scrolls back down or a new message arrives. Row
+        // heights are known only once rows are built, so the end is sought again whenever the
+        // content grows.
+        property bool stickToEnd: true
+        onMovementEnded: stickToEnd = list.atYEnd
+        onCountChanged: if (list.stickToEnd) toEnd.restart()
+        onHeightChanged: if (list.stickToEnd) toEnd.restart()
+        onContentHeightChanged: if (list.stickToEnd) toEnd.restart()
+        onVisibleChanged: if (list.visible && list.stickToEnd) toEnd.restart()
 
         Timer {
             id: toEnd
@@ -58,7 +63,7 @@ ColumnLayout {
         Connections {
             target: root.controller
             function onJumpToNewest() {
-                list.atEnd = true
+                list.stickToEnd = true
                 toEnd.restart()
             }
         }

@@ -287,10 +287,11 @@ QVariant ConversationMessagesModel::data(const QModelIndex& index, int role) con
             return canEdit(row);
         case AutoInvitationRole:
             return m.autoInvitation().value_or(false);
+        // The service may give its files without a host: they are on the site.
         case PreviewRole:
-            return m.preview().value_or(QString());
+            return m.preview() ? getDocumentIcoPathReanimate(*m.preview()) : QString();
         case UrlRole:
-            return m.url().value_or(QString());
+            return m.url() ? getDocumentIcoPathReanimate(*m.url()) : QString();
         case FilenameRole:
             return m.filename().value_or(QString());
         case IconUrlRole:

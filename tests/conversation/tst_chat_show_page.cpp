@@ -1,0 +1,164 @@
+// The conversation pane drawn offscreen over a recording store: it opens at the newest
+// message under its day's pill, keeps the newest message in view when one arrives, and shows
+// the composer that fits the operator (join button or input).
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "chat/ChatTestFixture.h"
+#include "core/controllers/LifeCycleController.h"
+#include "core/registry/Registry.h"
+#include "core/storage/KeyValueStore.h"
+#include "screens_desktop/chat/show/DChatShowController.h"
+#include "support/RecordingFeedback.h"
+
+using namespace chat_test;
+using fixtures::ChatShape;
+using fixtures::kMe;
+
+namespace {
+
+const QString kChat = QStringLiteral("chat-a");
+constexpr qint64 kDayMs = 24 * 3600 * 1000;
+
+fire::Message textMessage(int index, const QString& sender, qint64 sentAt) {
+    fire::Message::Data data;
+    data.key = QStringLiteral("m%1").arg(index, 4, 10, QChar(u'0'));
+    data.sender = sender;
+    data.sentAt = sentAt;
+    data.text = QStringLiteral("message number %1").arg(index);
+    return fire::Message(std::move(data));
+}
+
+struct PaneView {
+    Fixture f;
+    LifeCycleController lifeCycle;
+    RecordingFeedback feedback;
+    QTemporaryDir dir;
+    KeyValueStore store{dir.filePath("app-store.ini")};
+    QQuickView view;
+    DChatShowController* controller = nullptr;
+
+    explicit PaneView(std::optional<QStringList> operators = QStringList{kMe}) {
+        lifeCycle.setLifecycleState(LifeCycleController::State::Resumed);
+        f.seed(fixtures::chat(ChatShape{.key = kChat, .operators = operators, .apiId = 31}));
+    }
+    ~PaneView() { Registry::instance().clear(); }
+
+    // Yesterday's and today's messages, alternating senders in runs of three.
+    void seedMessages(int count) {
+        const qint64 now = f.time.nowMs();
+        OrderedMap<QString, fire::Message> messages;
+        for (int i = 0; i < count; ++i) {
+            const qint64 at = now - kDayMs + qint64(i) * (kDayMs / count);
+            const QString sender = (i / 3) % 2 ? kMe : fixtures::chat({.key = kChat}).visitor();
+            const fire::Message m = textMessage(i, sender, at);
+            messages.insert(*m.key(), m);
+        }
+        f.store.messageAnswers[kChat] = messages;
+    }
+
+    void show() {
+        controller = DChatShowController::forChat(
+            kChat, false,
+            {[] { return kChat; },
+             [] {
+             }},
+            {&f.store, &f.session, &lifeCycle, &feedback, f.api.get(), &f.time}, &store);
+        QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(900, 600);
+        view.setInitialProperties({{"controller", QVariant::fromValue(controller)}});
+        view.setSource(QUrl(QStringLiteral("qrc:/Parlora/DChatShowPage.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(!controller->loading());
+    }
+
+    QQuickItem* item(const QString& name) const { return find(view.rootObject(), name); }
+    static QQuickItem* find(QQuickItem* from, const QString& name) {
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = find(child, name))
+                return found;
+        return nullptr;
+    }
+    QList<QQuickItem*> visibleAll(const QString& name) const {
+        QList<QQuickItem*> out;
+        collect(view.rootObject(), name, out);
+        return out;
+    }
+    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& out) {
+        if (from->objectName() == name && from->isVisible())
+            out << from;
+        for (QQuickItem* child : from->childItems()) collect(child, name, out);
+    }
+    QQuickItem* list() const { return item(QStringLiteral("messageList")); }
+};
+
+}  // namespace
+
+class TstChatShowPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensAtTheNewestMessageUnderItsPill() {
+        PaneView pane;
+        pane.seedMessages(120);
+        pane.show();
+        QQuickItem* list = pane.list();
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 120);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QTRY_VERIFY(!pane.visibleAll(QStringLiteral("datePill")).isEmpty());
+        // Only the rows on screen are built.
+        QVERIFY(pane.visibleAll(QStringLiteral("messageBody")).size() < 60);
+
+        // Rows reused for the other side while scrolling keep their bubbles within 75 % of the
+        // row and on their own side.
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        QTRY_VERIFY(list->property("atYBeginning").toBool());
+        const auto bubbles = pane.visibleAll(QStringLiteral("messageBubble"));
+        QVERIFY(!bubbles.isEmpty());
+        for (QQuickItem* bubble : bubbles) {
+            const QQuickItem* row = bubble->parentItem();
+            QVERIFY2(bubble->width() <= row->width() * 0.75 + 1, "bubble wider than 75 %");
+            const bool right = row->property("operatorSide").toBool();
+            QCOMPARE(bubble->x() > 0, right);
+        }
+    }
+
+    void aLiveMessageKeepsTheNewestInView() {
+        PaneView pane;
+        pane.seedMessages(80);
+        pane.show();
+        QQuickItem* list = pane.list();
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        pane.f.store.created(textMessage(500, kMe, pane.f.time.nowMs() + 1000));
+        QTRY_COMPARE(list->property("count").toInt(), 81);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+    }
+
+    void composerFitsTheOperator_data() {
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("joined: the input") << true;
+        QTest::newRow("not joined: the join button") << false;
+    }
+
+    void composerFitsTheOperator() {
+        QFETCH(bool, joined);
+        PaneView pane(joined ? std::optional(QStringList{kMe}) : std::nullopt);
+        pane.seedMessages(3);
+        pane.show();
+        QTRY_COMPARE(pane.item("joinButton")->isVisible(), !joined);
+        QCOMPARE(pane.item("composerInput")->isVisible(), joined);
+    }
+};
+
+QTEST_MAIN(TstChatShowPage)
+#include "tst_chat_show_page.moc"
