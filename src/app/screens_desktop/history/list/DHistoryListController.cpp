@@ -12,6 +12,7 @@
 #include "core/language/LocaleKeys.h"
 #include "core/time/TimeSource.h"
 #include "core/util/feedback/Feedback.h"
+#include "core/util/libs/saver/ApiExport.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/app/models/AppData.h"
 #include "domains/chat/resources/ChatRepository.h"
@@ -256,16 +257,8 @@ api::HistoryListRequest DHistoryListController::requestFor(const Filter& filter)
 }
 
 DownloadLink DHistoryListController::exportLink() const {
-    ApiProvider& api = m_api ? *m_api : ApiProvider::registered();
-    QString base = api.apiBaseAddress().toString(QUrl::FullyEncoded);
-    while (base.endsWith(u'/')) base.chop(1);
-    DownloadLink link;
-    link.url =
-        QUrl(base + QStringLiteral("/chat/client/history/export?") + request().toFilterQuery(),
-             QUrl::StrictMode);
-    if (const auto& token = api.token())
-        link.headers.append({"Authorization", "Bearer " + token->toUtf8()});
-    return link;
+    return apiExportLink(m_api ? *m_api : ApiProvider::registered(),
+                         QStringLiteral("/chat/client/history/export"), request().toFilterQuery());
 }
 
 void DHistoryListController::download() {
@@ -277,21 +270,8 @@ void DHistoryListController::download() {
         qCWarning(lcHistory) << "the history cannot be exported:" << error.what();
         return;
     }
-    detach(downloadTask(std::move(link)), "exporting the history");
-}
-
-QCoro::Task<> DHistoryListController::downloadTask(DownloadLink link) {
-    DSaver* saver = DSaver::instance();
-    if (!saver)
-        co_return;
-    try {
-        auto saving =
-            saver->saveAs(QStringLiteral("xlsx"), std::move(link), QStringLiteral("chats"));
-        co_await saving;
-    } catch (const SaveAsError& error) {
-        // The saver has shown the failure.
-        qCInfo(lcHistory) << "the history export did not complete:" << error.what();
-    }
+    detach(saveApiExport(std::move(link), QStringLiteral("xlsx"), QStringLiteral("chats")),
+           "exporting the history");
 }
 
 void DHistoryListController::load(Filter filter) {

@@ -158,7 +158,6 @@ private:
     static api::HistoryListRequest requestFor(const Filter& filter);
     void load(Filter filter);
     QCoro::Task<> loadTask(Filter filter, quint64 generation);
-    QCoro::Task<> downloadTask(DownloadLink link);
 
     AppSession& m_session;
     RoutePusher m_pushRoute;

@@ -9,6 +9,7 @@
 #include "core/language/LocaleKeys.h"
 #include "core/time/TimeSource.h"
 #include "core/util/feedback/Feedback.h"
+#include "core/util/libs/saver/ApiExport.h"
 #include "domains/chat/resources/ChatRepository.h"
 
 Q_LOGGING_CATEGORY(lcLeads, "parlora.leads")
@@ -98,16 +99,9 @@ api::LeadListRequest DLeadListController::requestFor(const Filter& filter, bool 
 }
 
 DownloadLink DLeadListController::exportLink() const {
-    ApiProvider& api = m_api ? *m_api : ApiProvider::registered();
-    QString base = api.apiBaseAddress().toString(QUrl::FullyEncoded);
-    while (base.endsWith(u'/')) base.chop(1);
-    DownloadLink link;
-    link.url = QUrl(base + QStringLiteral("/chat/client/offline_messages/export?") +
-                        request(/*forExport=*/true).toFilterQuery(),
-                    QUrl::StrictMode);
-    if (const auto& token = api.token())
-        link.headers.append({"Authorization", "Bearer " + token->toUtf8()});
-    return link;
+    return apiExportLink(m_api ? *m_api : ApiProvider::registered(),
+                         QStringLiteral("/chat/client/offline_messages/export"),
+                         request(/*forExport=*/true).toFilterQuery());
 }
 
 void DLeadListController::download() {
@@ -119,21 +113,8 @@ void DLeadListController::download() {
         qCWarning(lcLeads) << "the leads cannot be exported:" << error.what();
         return;
     }
-    detach(downloadTask(std::move(link)), "exporting the leads");
-}
-
-QCoro::Task<> DLeadListController::downloadTask(DownloadLink link) {
-    DSaver* saver = DSaver::instance();
-    if (!saver)
-        co_return;
-    try {
-        auto saving =
-            saver->saveAs(QStringLiteral("xls"), std::move(link), QStringLiteral("leads"));
-        co_await saving;
-    } catch (const SaveAsError& error) {
-        // The saver has shown the failure; the crash reporter gets nothing more from it.
-        qCInfo(lcLeads) << "the lead export did not complete:" << error.what();
-    }
+    detach(saveApiExport(std::move(link), QStringLiteral("xls"), QStringLiteral("leads")),
+           "exporting the leads");
 }
 
 void DLeadListController::load(Filter filter) {

@@ -97,7 +97,6 @@ private:
     api::LeadListRequest requestFor(const Filter& filter, bool forExport) const;
     void load(Filter filter);
     QCoro::Task<> loadTask(Filter filter, quint64 generation);
-    QCoro::Task<> downloadTask(DownloadLink link);
     void setLoading(bool loading);
 
     ApiProvider* m_api;
