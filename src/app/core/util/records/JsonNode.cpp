@@ -14,17 +14,6 @@ namespace {
 // above it through a hash table.
 constexpr std::size_t kScanLimit = 16;
 
-// Keys are short: a loop the compiler inlines beats a call to memcmp.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 // FNV-1a.
 std::size_t textHash(std::string_view text) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
@@ -112,7 +101,7 @@ bool JsonNode::hasRepeatedKeys() const {
     walkMembers([&](const JsonNode& name, const JsonNode&) {
         const std::string_view key = name.text();
         if (count < kScanLimit) {
-            for (std::size_t i = 0; i < count && !repeated; ++i) repeated = sameText(few[i], key);
+            for (std::size_t i = 0; i < count && !repeated; ++i) repeated = sameKey(few[i], key);
             few[count] = key;
         }
         ++count;
@@ -129,7 +118,7 @@ bool JsonNode::hasRepeatedKeys() const {
         const std::string_view key = name.text();
         std::size_t slot = textHash(key) & (slots - 1);
         for (; table[slot] != 0; slot = (slot + 1) & (slots - 1)) {
-            if (sameText(JsonNode(m_tape, m_strings, table[slot] - 1).text(), key)) {
+            if (sameKey(JsonNode(m_tape, m_strings, table[slot] - 1).text(), key)) {
                 repeated = true;
                 return;
             }

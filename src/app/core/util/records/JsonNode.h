@@ -11,6 +11,17 @@
 #include "core/Export.h"
 #include "core/util/records/Json.h"
 
+// Keys are short: a loop the compiler inlines beats a call to memcmp for each candidate.
+constexpr bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // A read-only view of one JSON value in either of the two forms a document comes in: a Json
 // tree (built by our own code, or parsed by parseJson) or a value of a document parsed by
 // ParsedJson (simdjson's DOM, the fast path for bulk server data). Every record reader reads

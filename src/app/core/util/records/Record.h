@@ -62,17 +62,6 @@ constexpr Field<Data, T> field(const char* name, const char* key, T Data::*membe
     return {name, key, member, read};
 }
 
-// Keys are short: a loop the compiler inlines beats a call to memcmp for each candidate field.
-constexpr bool sameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 inline std::size_t hashCombine(std::size_t seed, std::size_t value) {
     return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
@@ -390,7 +379,7 @@ private:
         json.forEachWrittenMember([&](std::string_view name, const JsonNode& value) {
             for (std::size_t step = 0; step < kFieldCount; ++step) {
                 const std::size_t i = (next + step) % kFieldCount;
-                if (record_ops::sameKey(keys[i], name)) {
+                if (sameKey(keys[i], name)) {
                     values[i] = value;
                     next = i + 1;
                     return;
