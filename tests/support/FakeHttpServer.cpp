@@ -204,13 +204,10 @@ void FakeHttpServer::accept() {
     }
 }
 
-namespace {
-
-// Parses one complete request from the front of `buffer`; returns false when more is needed.
-bool parseRequest(QByteArray& buffer, RecordedRequest& request) {
+std::optional<RecordedRequest> takeRequest(QByteArray& buffer) {
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
     if (headerEnd < 0)
-        return false;
+        return std::nullopt;
     const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     if (requestLine.size() < 2)
@@ -235,7 +232,7 @@ bool parseRequest(QByteArray& buffer, RecordedRequest& request) {
         for (;;) {
             const qsizetype lineEnd = buffer.indexOf("\r\n", at);
             if (lineEnd < 0)
-                return false;
+                return std::nullopt;
             bool ok = false;
             const qsizetype size =
                 buffer.mid(at, lineEnd - at).split(';').first().trimmed().toLongLong(&ok, 16);
@@ -243,7 +240,7 @@ bool parseRequest(QByteArray& buffer, RecordedRequest& request) {
                 throw std::runtime_error("malformed chunk size");
             const qsizetype dataStart = lineEnd + 2;
             if (buffer.size() < dataStart + size + 2)
-                return false;
+                return std::nullopt;
             if (size == 0) {
                 consumed = dataStart + 2;
                 break;
@@ -255,28 +252,25 @@ bool parseRequest(QByteArray& buffer, RecordedRequest& request) {
     } else {
         const qsizetype length = parsed.header("content-length").toLongLong();
         if (buffer.size() < consumed + length)
-            return false;
+            return std::nullopt;
         parsed.body = buffer.mid(consumed, length);
         consumed += length;
     }
     buffer.remove(0, consumed);
-    request = std::move(parsed);
-    return true;
+    return parsed;
 }
-
-}  // namespace
 
 void FakeHttpServer::readFrom(Connection* connection) {
     if (!connection->socket)
         return;
     connection->buffer += connection->socket->readAll();
     while (!connection->busy) {
-        RecordedRequest request;
-        if (!parseRequest(connection->buffer, request))
+        const std::optional<RecordedRequest> request = takeRequest(connection->buffer);
+        if (!request)
             return;
-        m_requests.append(request);
-        emit requestReceived(request);
-        respond(connection, request);
+        m_requests.append(*request);
+        emit requestReceived(*request);
+        respond(connection, *request);
     }
 }
 

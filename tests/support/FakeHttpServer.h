@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QTcpServer;
@@ -37,6 +38,10 @@ struct RecordedRequest {
     QByteArray header(const QByteArray& name) const;
     nlohmann::ordered_json json() const;
 };
+
+// Takes one complete request (a body by length or in chunks) off the front of `buffer`; nothing
+// while more bytes are needed. Throws std::runtime_error on a malformed request line or chunk.
+std::optional<RecordedRequest> takeRequest(QByteArray& buffer);
 
 // What the server answers to one method and path.
 struct ScriptedAnswer {

@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/infrastructure/firebase/client/DatabasePath.h"
 #include "core/infrastructure/firebase/client/SubtreeCache.h"
@@ -331,32 +332,16 @@ void FakeRealtimeDatabase::readFrom(Connection* connection) {
         return;
     connection->buffer += connection->socket->readAll();
     while (!connection->streaming) {
-        const qsizetype headerEnd = connection->buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        const QList<QByteArray> lines = connection->buffer.left(headerEnd).split('\n');
-        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-        if (requestLine.size() < 2) {
+        std::optional<RecordedRequest> taken;
+        try {
+            taken = takeRequest(connection->buffer);
+        } catch (const std::runtime_error&) {
             connection->socket->abort();
             return;
         }
-        RecordedRequest request;
-        request.method = requestLine[0];
-        request.target = requestLine[1];
-        const qsizetype question = request.target.indexOf('?');
-        request.path = question < 0 ? request.target : request.target.left(question);
-        request.query = question < 0 ? QByteArray() : request.target.mid(question + 1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0)
-                request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-        }
-        const qsizetype length = request.header("content-length").toLongLong();
-        if (connection->buffer.size() < headerEnd + 4 + length)
+        if (!taken)
             return;
-        request.body = connection->buffer.mid(headerEnd + 4, length);
-        connection->buffer.remove(0, headerEnd + 4 + length);
+        const RecordedRequest& request = *taken;
         m_requests.append(request);
         emit requestReceived(request);
         handle(connection, request);
