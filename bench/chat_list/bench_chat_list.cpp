@@ -58,12 +58,7 @@ fire::FireChat chat(int i, qint64 sentAt, qint64 unread,
 
 struct LargeAccount {
     explicit LargeAccount(int chats) {
-        api::User::Data user;
-        user.id = 1;
-        user.key = kMe;
-        AppData::Data data;
-        data.user = api::User(std::move(user));
-        session.data = std::make_shared<const AppData>(std::move(data));
+        session.signIn(kMe);
         db = std::make_unique<DbService>(session, time);
         DbService::UserKeyMap serving;
         serving.insert(kMe, true);

@@ -13,6 +13,7 @@
 #include "domains/app/models/AppData.h"
 #include "screens_desktop/chat/list/DChatListController.h"
 #include "support/FakeAppSession.h"
+#include "support/PageView.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -24,12 +25,7 @@ constexpr int kChats = 10'000;
 
 struct ScrolledTable {
     ScrolledTable() {
-        api::User::Data user;
-        user.id = 1;
-        user.key = kMe;
-        AppData::Data data;
-        data.user = api::User(std::move(user));
-        session.data = std::make_shared<const AppData>(std::move(data));
+        session.signIn(kMe);
         db = std::make_unique<DbService>(session, time);
         DbService::UserKeyMap serving;
         serving.insert(kMe, true);
@@ -64,12 +60,9 @@ struct ScrolledTable {
         controller->onInit();
         QCoreApplication::processEvents();
 
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1200, 800);
-        view.setInitialProperties(
-            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
-        view.setSource(QUrl(QStringLiteral("qrc:/Parlora/ChatTable.qml")));
+        loadPage(view, QStringLiteral("ChatTable"),
+                 {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}},
+                 {1200, 800});
         view.show();
         rows = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("chatRows"));
     }

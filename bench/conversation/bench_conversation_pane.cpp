@@ -18,6 +18,7 @@
 #include "domains/app/models/AppData.h"
 #include "screens_desktop/chat/show/DChatShowController.h"
 #include "support/FakeAppSession.h"
+#include "support/PageView.h"
 #include "support/RecordingDbService.h"
 #include "support/RecordingFeedback.h"
 #include "support/VirtualTime.h"
@@ -43,12 +44,7 @@ fire::Message message(int index, qint64 sentAt) {
 
 struct Pane {
     Pane() {
-        api::User::Data user;
-        user.id = 1;
-        user.key = kMe;
-        AppData::Data data;
-        data.user = api::User(std::move(user));
-        session.data = std::make_shared<const AppData>(std::move(data));
+        session.signIn(kMe);
         lifeCycle.setLifecycleState(LifeCycleController::State::Resumed);
         for (const auto& [key, role] :
              {std::pair{kMe, UserRole::operator_}, std::pair{kVisitor, UserRole::visitor}}) {
@@ -87,12 +83,8 @@ struct Pane {
         QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
         while (controller->loading()) QCoreApplication::processEvents();
         view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(1000, 700);
-        view->setInitialProperties(
-            {{QStringLiteral("controller"), QVariant::fromValue(controller)}});
-        view->setSource(QUrl(QStringLiteral("qrc:/Parlora/DChatShowPage.qml")));
+        loadPage(*view, QStringLiteral("DChatShowPage"),
+                 {{QStringLiteral("controller"), QVariant::fromValue(controller)}}, {1000, 700});
         view->show();
         view->grabWindow();
     }

@@ -15,6 +15,7 @@
 #include "domains/app/models/AppData.h"
 #include "screens_desktop/visitor/online/DVisitorListController.h"
 #include "support/FakeAppSession.h"
+#include "support/PageView.h"
 #include "support/VirtualTime.h"
 
 namespace {
@@ -61,12 +62,7 @@ api::ChatWidget widget() {
 
 struct LargeSection {
     LargeSection() {
-        api::User::Data user;
-        user.id = 1;
-        user.key = kMe;
-        AppData::Data data;
-        data.user = api::User(std::move(user));
-        session.data = std::make_shared<const AppData>(std::move(data));
+        session.signIn(kMe);
         db = std::make_unique<DbService>(session, time);
         DbService::UserKeyMap serving;
         serving.insert(kMe, true);
@@ -86,12 +82,9 @@ struct LargeSection {
         sectionBytes = residentBytes() - before;
     }
     void show() {
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1440, 900);
-        view.setInitialProperties(
-            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
-        view.setSource(QUrl(QStringLiteral("qrc:/Parlora/DVisitorListPage.qml")));
+        loadPage(view, QStringLiteral("DVisitorListPage"),
+                 {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}},
+                 {1440, 900});
         view.show();
         view.grabWindow();
     }

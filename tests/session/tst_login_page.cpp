@@ -19,6 +19,7 @@
 #include "screens_desktop/auth/LoginController.h"
 #include "screens_desktop/auth/LoginRoute.h"
 #include "support/FakeHttpServer.h"
+#include "support/PageView.h"
 
 namespace {
 
@@ -61,11 +62,8 @@ class TstLoginPage : public QObject {
     void showLoginPage() {
         QVERIFY(Navigator::to().offAllNamed("/login"));
         view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(1280, 720);
-        view->setInitialProperties(Navigator::to().pageProperties());
-        view->setSource(QUrl(QStringLiteral("qrc:/Parlora/DLoginPage.qml")));
+        loadPage(*view, QStringLiteral("DLoginPage"), Navigator::to().pageProperties(),
+                 {1280, 720});
         QVERIFY2(view->status() == QQuickView::Ready,
                  qPrintable(view->errors().value(0).toString()));
         view->show();
