@@ -21,6 +21,16 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
+// Whether the service took an action: false when it never answered; a refusal or an answer
+// that cannot be read is an error the operator is shown.
+bool answered(const DataResponse<bool>& answer) {
+    if (answer.status == Status::ConnectivityError)
+        return false;
+    if (answer.status != Status::Success)
+        throw ChatActionError(utf8(LocaleKeys::loadingError()));
+    return true;
+}
+
 // Message and field maps, built outside the coroutines (GCC 12 cannot keep braced lists of
 // string literals in a coroutine frame).
 Json invitationMessage(const QString& userKey) {
@@ -264,14 +274,8 @@ QCoro::Task<ChatActionOutcome> ChatController::sendCrm(Json fields) {
     ChatRepository repository = m_chatRepository;
     auto call = repository.sendToCrm(chat.apiId(), std::move(fields));
     const DataResponse<bool> answer = co_await std::move(call);
-    switch (answer.status) {
-        case Status::Success:
-            break;
-        case Status::ConnectivityError:
-            co_return ChatActionOutcome::NoAnswer;
-        default:
-            throw ChatActionError(utf8(LocaleKeys::loadingError()));
-    }
+    if (!answered(answer))
+        co_return ChatActionOutcome::NoAnswer;
     if (!history && db) {
         auto sent = db->sendMessage(chatKey, crmMessage());
         co_await std::move(sent);
@@ -295,14 +299,8 @@ QCoro::Task<ChatActionOutcome> ChatController::blockVisitor(bool blocked) {
     auto call = blocked ? repository.visitorBlockIp(chat.apiId())
                         : repository.visitorUnblockIp(chat.apiId());
     const DataResponse<bool> answer = co_await std::move(call);
-    switch (answer.status) {
-        case Status::Success:
-            break;
-        case Status::ConnectivityError:
-            co_return ChatActionOutcome::NoAnswer;
-        default:
-            throw ChatActionError(utf8(LocaleKeys::loadingError()));
-    }
+    if (!answered(answer))
+        co_return ChatActionOutcome::NoAnswer;
     if (db) {
         auto updated = db->updateChat(chatKey, field("visitorBlocked", blocked));
         co_await std::move(updated);
