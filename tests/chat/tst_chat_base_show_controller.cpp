@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include "ChatTestFixture.h"
 #include "core/controllers/LifeCycleController.h"
 #include "core/infrastructure/firebase/service/ChatServerService.h"
@@ -383,6 +385,54 @@ private slots:
         QCOMPARE(c.controller->commentText(), QString());
     }
 
+    // Each file in the strip tells how far its upload has gone, from 0 to 1 without going
+    // back, and stops telling once the answer is in.
+    void eachFileShowsHowFarItsUploadHasGone() {
+        Conversation c;
+        QVERIFY(c.start());
+        QTemporaryDir dir;
+        QFile file(dir.filePath("big.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4 * 1024 * 1024, 'x'));
+        file.close();
+        c.f.server.setTimeSource(&c.f.time);
+        ScriptedAnswer stored = ScriptedAnswer::json(200, Json::parse(R"({"status":true,
+            "file_name":"f","file_original_name":"big.pdf","file_size":4194304,
+            "full_path":"/files/f","file_type":"file","mini_path":"/files/f-icon"})"));
+        stored.delayMs = 1000;
+        c.f.server.on("POST", "/api/chat/client/upload_file", stored);
+        c.controller->addAttachment("big.pdf", dir.filePath("big.pdf"), false);
+        c.controller->addAttachment("waits.pdf", dir.filePath("big.pdf"), false);
+        AttachmentListModel* strip = c.controller->attachments();
+        const auto progressOf = [strip](int row) {
+            return strip->data(strip->index(row), AttachmentListModel::ProgressRole).toDouble();
+        };
+        QCOMPARE(progressOf(0), -1.0);
+        QList<double> seen;
+        connect(strip, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                    if (from.row() == 0 && roles.contains(AttachmentListModel::ProgressRole))
+                        seen << progressOf(0);
+                });
+
+        auto sent = probe(c.controller->send());
+        QTRY_COMPARE_WITH_TIMEOUT(c.f.server.requests().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(progressOf(0), 1.0, 5000);
+        QCOMPARE(progressOf(1), -1.0);  // the next file waits its turn
+        QCOMPARE(seen.first(), 0.0);
+        QVERIFY2(std::is_sorted(seen.cbegin(), seen.cend()), "the share never goes back");
+        QVERIFY2(seen.size() > 2, "the share grows in steps while the file goes out");
+
+        c.f.time.advance(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(c.f.server.requests().size(), 2, 10000);
+        QCOMPARE(strip->count(), 1);  // the first is sent and gone
+        QTRY_COMPARE_WITH_TIMEOUT(progressOf(0), 1.0, 5000);
+        c.f.time.advance(1000);
+        QVERIFY(QTest::qWaitFor([&] { return sent->done; }, 10000));
+        QVERIFY(*sent->value);
+        QCOMPARE(strip->count(), 0);
+    }
+
     void aFailedUploadKeepsTheFileAndHoldsTheTextBack() {
         Conversation c;
         QVERIFY(c.start());
@@ -408,6 +458,11 @@ private slots:
                      ->data(c.controller->attachments()->index(0), AttachmentListModel::ErrorRole)
                      .toString(),
                  QStringLiteral("Could not load the data"));
+        QCOMPARE(
+            c.controller->attachments()
+                ->data(c.controller->attachments()->index(0), AttachmentListModel::ProgressRole)
+                .toDouble(),
+            -1.0);
         QCOMPARE(c.controller->commentText(), QStringLiteral("see the file"));
         QVERIFY(c.controller->hasCommentText());
 

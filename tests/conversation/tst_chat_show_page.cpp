@@ -158,6 +158,36 @@ private slots:
         QTRY_COMPARE(pane.item("joinButton")->isVisible(), !joined);
         QCOMPARE(pane.item("composerInput")->isVisible(), joined);
     }
+
+    // The tile of the file going up shows how far it has gone; the others show nothing.
+    void anUploadShowsHowFarItHasGoneOnItsTile() {
+        PaneView pane;
+        pane.seedMessages(3);
+        pane.show();
+        AttachmentListModel* strip = pane.controller->attachments();
+        strip->append(Attachment("offer.pdf", pane.dir.filePath("offer.pdf"), AttachmentType::doc));
+        strip->append(
+            Attachment("price.xlsx", pane.dir.filePath("price.xlsx"), AttachmentType::doc));
+        strip->append(Attachment("shot.png", pane.dir.filePath("shot.png"), AttachmentType::image));
+        // Documents by the icon of their extension, pictures by themselves.
+        const auto icon = [strip](int row) {
+            return strip->index(row).data(AttachmentListModel::IconRole).toString();
+        };
+        QVERIFY2(icon(1).endsWith("/common/images/files/icon-file-xlsx@2x.png"),
+                 qPrintable(icon(1)));
+        QCOMPARE(icon(2), QString());
+        QTRY_VERIFY(pane.visibleAll(QStringLiteral("uploadProgress")).isEmpty());
+        strip->setProgress(strip->entries().first().id, 0.4);
+        QTRY_COMPARE(pane.visibleAll(QStringLiteral("uploadProgress")).size(), 1);
+        QQuickItem* track = pane.visibleAll(QStringLiteral("uploadProgress")).first();
+        QQuickItem* done = pane.visibleAll(QStringLiteral("uploadProgressDone")).first();
+        QVERIFY(track->width() > 0);
+        QCOMPARE(qRound(100 * done->width() / track->width()), 40);
+        if (!qEnvironmentVariableIsEmpty("PARLORA_SHOT"))
+            pane.view.grabWindow().save(qEnvironmentVariable("PARLORA_SHOT"));
+        strip->setProgress(strip->entries().first().id, std::nullopt);
+        QTRY_VERIFY(pane.visibleAll(QStringLiteral("uploadProgress")).isEmpty());
+    }
 };
 
 QTEST_MAIN(TstChatShowPage)

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "chat/ChatTestFixture.h"
+#include "core/controllers/LanguageController.h"
 #include "core/controllers/LifeCycleController.h"
 #include "core/registry/Registry.h"
 #include "core/storage/KeyValueStore.h"
@@ -144,6 +145,100 @@ private slots:
         c->sendEvent();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(c->editMessageKey(), QString());
+    }
+
+    // "yes" mails the text behind the loader and then sends it to the chat whatever the mail
+    // did; a mail that failed says so, so the operator knows the visitor got nothing by mail.
+    void emailAnswer_data() {
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::addColumn<int>("mails");
+        QTest::newRow("no: the chat only") << false << 200 << QStringList() << 0;
+        QTest::newRow("yes: mailed") << true << 200 << QStringList() << 1;
+        QTest::newRow("yes: the mail fails")
+            << true << 500 << QStringList{"Error|Please try again later"} << 1;
+    }
+
+    void emailAnswer() {
+        QFETCH(bool, mail);
+        QFETCH(int, status);
+        QFETCH(QStringList, toasts);
+        QFETCH(int, mails);
+        Pane pane;
+        pane.f.server.on("POST", "/api/chat/client/send_to_email",
+                         ScriptedAnswer::json(status, Json::object()));
+        auto* c = pane.open(kChatA);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->loading(), 5000);
+        c->setCommentText("see you tomorrow");
+        pane.f.store.take();
+        c->answerEmail(mail);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            pane.f.store.calls.contains(
+                R"(sendMessage chat-a {"text":"see you tomorrow","type":"text"})"),
+            5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->sending(), 5000);
+        QCOMPARE(pane.feedback.toasts, toasts);
+        QCOMPARE(pane.f.server.requests().size(), mails);
+        if (mails) {
+            const Json body = pane.f.server.requests().first().json();
+            QCOMPARE(QString::fromStdString(body.value("message", std::string())),
+                     QStringLiteral("see you tomorrow"));
+            QCOMPARE(pane.feedback.opened, 1);
+            QCOMPARE(pane.feedback.closed, 1);
+        }
+        QCOMPARE(c->commentText(), QString());
+    }
+
+    // Messages either side of midnight fall under two pills, yesterday's and today's, by the
+    // local clock (the tests pin TZ=Europe/Moscow); other days by date, earlier years with the
+    // year mark in both languages.
+    void dayPillsAroundMidnight_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("pills");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("ru") << "ru" << QStringList{"вчера", "вчера", "сегодня"}
+                            << QStringList{"завтра", "5 января", "31 декабря 2025г"};
+        QTest::newRow("en") << "en" << QStringList{"yesterday", "yesterday", "today"}
+                            << QStringList{"tomorrow", "5 January", "31 December 2025г"};
+    }
+
+    void dayPillsAroundMidnight() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, pills);
+        QFETCH(QStringList, labels);
+        const QDateTime midnight(QDate(2026, 3, 11), QTime(0, 0));
+        Pane pane;
+        if (language == u"en")
+            Registry::instance()
+                .put(std::make_unique<LanguageController>(QLocale(QLocale::English)))
+                ->setDeviceLanguage();
+        pane.f.time.setNow(midnight.addSecs(60).toMSecsSinceEpoch());
+        const auto at = [&](const char* key, int secondsFromMidnight) {
+            fire::Message::Data data;
+            data.key = QString::fromLatin1(key);
+            data.sender = kMe;
+            data.text = QStringLiteral("text");
+            data.sentAt = midnight.addSecs(secondsFromMidnight).toMSecsSinceEpoch();
+            return std::pair<QString, fire::Message>(QString::fromLatin1(key),
+                                                     fire::Message(std::move(data)));
+        };
+        OrderedMap<QString, fire::Message> answer;
+        for (const auto& [key, message] : {at("late", -120), at("later", -1), at("after", 30)})
+            answer.insert(key, message);
+        pane.f.store.messageAnswers[kChatA] = answer;
+        auto* c = pane.open(kChatA);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->loading(), 5000);
+        ConversationMessagesModel* list = c->messageList();
+        QStringList shown;
+        for (int row = 0; row < list->rowCount(); ++row)
+            shown << list->index(row).data(ConversationMessagesModel::DayLabelRole).toString();
+        QCOMPARE(shown, pills);
+        QCOMPARE(list->index(1).data(ConversationMessagesModel::ShowInfoRole).toBool(), true);
+        QCOMPARE(list->index(2).data(ConversationMessagesModel::ShowTitleRole).toBool(), true);
+        QCOMPARE((QStringList{c->dayLabel("2026-03-12"), c->dayLabel("2026-01-05"),
+                              c->dayLabel("2025-12-31")}),
+                 labels);
     }
 
     // Files are refused while a message is edited; text is still pasted.

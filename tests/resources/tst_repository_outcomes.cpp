@@ -141,7 +141,7 @@ const QHash<QString, Call>& calls() {
           QStringLiteral("true"), false}},
         {QStringLiteral("chat.uploadFile"),
          {"POST", "/api/chat/client/upload_file", Kind::Plain,
-          callOf(&ChatRepository::uploadFile, 12, attachment), upload,
+          callOf(&ChatRepository::uploadFile, 12, attachment, UploadProgress()), upload,
           textOfRecord<api::FileUploadResponse>(upload), true}},
         {QStringLiteral("chat.firstConnect"),
          {"POST", "/api/chat/client/first_operator_connect_to_chat", Kind::Plain,

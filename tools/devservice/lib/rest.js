@@ -168,6 +168,11 @@ function createRestHandler({ state, recorder, control, chatServerUrl }) {
             sendBytes(res, 200, file.contentType, file.data);
             return true;
         }
+        // The document icons that the site serves for every file extension.
+        if (/^\/common\/images\/files\/icon-file-[\w-]+@2x\.png$/.test(pathname)) {
+            sendBytes(res, 200, 'image/png', png(pathname));
+            return true;
+        }
         if (pathname.startsWith('/cdn/')) {
             const ext = path.extname(pathname).toLowerCase();
             if (ext === '.png') sendBytes(res, 200, 'image/png', png(pathname));

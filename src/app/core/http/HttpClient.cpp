@@ -122,6 +122,11 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request) {
     AbstractTimer* answerClock = deadline.get();
     connect(raw, &QNetworkReply::uploadProgress, clock,
             [clock, receiveMs] { clock->start(receiveMs); });
+    if (request.uploadProgress)
+        connect(raw, &QNetworkReply::uploadProgress, raw,
+                [report = request.uploadProgress](qint64 sent, qint64 total) {
+                    report(sent, std::max<qint64>(total, 0));
+                });
     connect(raw, &QNetworkReply::requestSent, clock, [clock, answerClock, receiveMs, deadlineMs] {
         clock->start(receiveMs);
         answerClock->start(deadlineMs);

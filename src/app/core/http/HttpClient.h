@@ -36,6 +36,9 @@ struct HttpClientOptions {
     TimeSource* time = nullptr;
 };
 
+// Told of a request body's bytes sent so far and in all (0 while the total is not known).
+using UploadProgress = std::function<void(qint64 sent, qint64 total)>;
+
 struct HttpRequest {
     QByteArray method = "GET";
     // Appended to the base address, e.g. "/chat/client/info/12".
@@ -44,6 +47,8 @@ struct HttpRequest {
     QString query;
     std::optional<nlohmann::ordered_json> json;
     std::optional<MultipartForm> form;
+    // Told as the body goes out; none for no reports.
+    UploadProgress uploadProgress;
 };
 
 // What a request came to: an answer (any status), or none, with the network error.

@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <cmath>
+
 #include "core/async/Detach.h"
 #include "core/controllers/LifeCycleController.h"
 #include "core/infrastructure/firebase/service/DbService.h"
@@ -518,10 +520,18 @@ QCoro::Task<bool> ChatBaseShowController::send() {
     for (const auto& entry : files) {
         const bool failedBefore = entry.error.has_value();
         std::optional<api::FileUploadResponse> upload;
-        auto uploading = uploadFile(entry.attachment);
+        // Each file in the strip shows how far it has gone, in whole percents.
+        self->m_attachments->setProgress(entry.id, 0.0);
+        QPointer<AttachmentListModel> strip = self->m_attachments;
+        const quint64 id = entry.id;
+        auto uploading = uploadFile(entry.attachment, [strip, id](qint64 sent, qint64 total) {
+            if (strip && total > 0)
+                strip->setProgress(id, std::floor(100.0 * double(sent) / double(total)) / 100.0);
+        });
         upload = co_await std::move(uploading);
         if (!self || self->m_closed)
             co_return false;
+        self->m_attachments->setProgress(entry.id, std::nullopt);
         if (!upload) {
             self->m_attachments->setError(entry.id, LocaleKeys::loadingError());
             newUploadFailure = newUploadFailure || !failedBefore;
@@ -584,7 +594,7 @@ QCoro::Task<bool> ChatBaseShowController::send() {
 }
 
 QCoro::Task<std::optional<api::FileUploadResponse>> ChatBaseShowController::uploadFile(
-    Attachment attachment) {
+    Attachment attachment, UploadProgress progress) {
     QPointer<ChatBaseShowController> self(this);
     const qint64 apiId = m_chat ? m_chat->apiId() : 0;
     if (!m_chat)
@@ -592,7 +602,7 @@ QCoro::Task<std::optional<api::FileUploadResponse>> ChatBaseShowController::uplo
     ChatRepository repository = m_chatRepository;
     DataResponse<api::FileUploadResponse> answer;
     try {
-        auto call = repository.uploadFile(apiId, std::move(attachment));
+        auto call = repository.uploadFile(apiId, std::move(attachment), std::move(progress));
         answer = co_await std::move(call);
     } catch (const std::exception& error) {
         // An unreadable file or an answer that cannot be read.

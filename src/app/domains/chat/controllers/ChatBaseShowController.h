@@ -126,7 +126,9 @@ public:
     // in the composer and the unsent files stay listed.
     QCoro::Task<bool> send();
     // The stored file of an upload, or nothing (an error toast for an error answer).
-    QCoro::Task<std::optional<api::FileUploadResponse>> uploadFile(Attachment attachment);
+    // `progress` hears how far the file has gone out.
+    QCoro::Task<std::optional<api::FileUploadResponse>> uploadFile(Attachment attachment,
+                                                                   UploadProgress progress = {});
     // Mails the composer text to the visitor; true on success. Shows nothing.
     QCoro::Task<bool> sendEmail();
     // Joins the chat through the API, then in the store. True when joined.

@@ -32,7 +32,8 @@ QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::sendToEmail(qint64 chatI
 }
 
 QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::uploadFile(qint64 chatId,
-                                                                   Attachment attachment) {
+                                                                   Attachment attachment,
+                                                                   UploadProgress progress) {
     HttpRequest upload;
     upload.method = "POST";
     upload.path = QStringLiteral("/chat/client/upload_file");
@@ -40,6 +41,7 @@ QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::uploadFile(qint64 chatId
     form.fields = {{QStringLiteral("chat_id"), QString::number(chatId)}};
     form.file = MultipartFile{QStringLiteral("file"), attachment.path(), attachment.name()};
     upload.form = std::move(form);
+    upload.uploadProgress = std::move(progress);
     co_return (co_await request(std::move(upload))).answer;
 }
 

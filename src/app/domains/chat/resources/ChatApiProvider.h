@@ -23,9 +23,10 @@ public:
     QCoro::Task<std::optional<HttpAnswer>> getClient();
     QCoro::Task<std::optional<HttpAnswer>> getChatInfo(qint64 chatId);
     QCoro::Task<std::optional<HttpAnswer>> sendToEmail(qint64 chatId, QString message);
-    // Streams the attachment's file; throws UnreadableFileError before sending when it cannot
-    // be read.
-    QCoro::Task<std::optional<HttpAnswer>> uploadFile(qint64 chatId, Attachment attachment);
+    // Streams the attachment's file, telling `progress` as it goes out; throws
+    // UnreadableFileError before sending when it cannot be read.
+    QCoro::Task<std::optional<HttpAnswer>> uploadFile(qint64 chatId, Attachment attachment,
+                                                      UploadProgress progress = {});
     QCoro::Task<std::optional<HttpAnswer>> firstConnect(qint64 chatId, bool firstOperator,
                                                         qint64 userId);
     QCoro::Task<std::optional<HttpAnswer>> getHistoryList(api::HistoryListRequest request);

@@ -39,10 +39,10 @@ QCoro::Task<DataResponse<bool>> ChatRepository::sendToEmail(qint64 chatId, QStri
 }
 
 QCoro::Task<DataResponse<api::FileUploadResponse>> ChatRepository::uploadFile(
-    qint64 chatId, Attachment attachment) {
+    qint64 chatId, Attachment attachment, UploadProgress progress) {
     co_return toDataResponse<api::FileUploadResponse>(
-        co_await m_chatApiProvider.uploadFile(chatId, std::move(attachment)), kRules,
-        bodyRecord<api::FileUploadResponse>);
+        co_await m_chatApiProvider.uploadFile(chatId, std::move(attachment), std::move(progress)),
+        kRules, bodyRecord<api::FileUploadResponse>);
 }
 
 QCoro::Task<DataResponse<api::ChatConnectResponse>> ChatRepository::firstConnect(qint64 chatId,

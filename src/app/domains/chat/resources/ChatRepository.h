@@ -31,7 +31,8 @@ public:
     QCoro::Task<DataResponse<bool>> sendToEmail(qint64 chatId, QString message);
     // Throws UnreadableFileError, before anything is sent, when the file cannot be read.
     QCoro::Task<DataResponse<api::FileUploadResponse>> uploadFile(qint64 chatId,
-                                                                  Attachment attachment);
+                                                                  Attachment attachment,
+                                                                  UploadProgress progress = {});
     QCoro::Task<DataResponse<api::ChatConnectResponse>> firstConnect(qint64 chatId,
                                                                      bool firstOperator,
                                                                      qint64 userId);

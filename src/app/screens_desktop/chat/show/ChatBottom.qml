@@ -58,6 +58,8 @@ Rectangle {
                 required property string path
                 required property string type
                 required property string error
+                required property real progress
+                required property string icon
                 width: type === "image" ? AppThemes.attachmentThumb : AppThemes.attachmentThumb - AppThemes.bubblePadding
                 height: AppThemes.attachmentThumb
                 Accessible.role: Accessible.Graphic
@@ -71,22 +73,64 @@ Rectangle {
                     asynchronous: true
                     visible: tile.type === "image"
                 }
+                // A document: the icon of its extension over its name (the name alone while
+                // the icon cannot be had).
                 Rectangle {
                     anchors.fill: parent
                     visible: tile.type !== "image"
                     radius: AppThemes.bubbleRadius
                     color: AppThemes.bubbleVisitor
                     border.color: tile.error.length > 0 ? AppThemes.errorRed : "transparent"
-                    Text {
+                    Column {
                         anchors.fill: parent
                         anchors.margins: AppThemes.messageGap
-                        text: tile.name
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: AppThemes.messageInfoSize
-                        color: AppThemes.text
+                        spacing: AppThemes.messageGap / 2
+                        topPadding: docIcon.visible ? AppThemes.messageGap : 0
+                        Image {
+                            id: docIcon
+                            objectName: "attachmentIcon"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: AppThemes.fileIconWidth
+                            height: AppThemes.fileIconHeight
+                            source: tile.icon
+                            fillMode: Image.PreserveAspectFit
+                            asynchronous: true
+                            visible: status === Image.Ready
+                        }
+                        Text {
+                            width: parent.width
+                            height: docIcon.visible ? implicitHeight : parent.height
+                            text: tile.name
+                            wrapMode: docIcon.visible ? Text.NoWrap : Text.Wrap
+                            elide: Text.ElideMiddle
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: AppThemes.messageInfoSize
+                            color: AppThemes.text
+                        }
+                    }
+                }
+                // How far the file has gone up while it is sent.
+                Rectangle {
+                    objectName: "uploadProgress"
+                    visible: tile.progress >= 0
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: AppThemes.messageGap
+                    height: AppThemes.messageGap
+                    radius: height / 2
+                    color: AppThemes.lightBorder
+                    Accessible.role: Accessible.ProgressBar
+                    Accessible.name: tile.name + " " + Math.round(Math.max(tile.progress, 0) * 100) + "%"
+                    Rectangle {
+                        objectName: "uploadProgressDone"
+                        anchors.left: parent.left
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        width: parent.width * Math.max(tile.progress, 0)
+                        radius: parent.radius
+                        color: AppThemes.accent
                     }
                 }
                 RoundButton {

@@ -1,5 +1,11 @@
 #include "domains/chat/controllers/models/AttachmentListModel.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
+#include "core/config/ConfigPaths.h"
+
 AttachmentListModel::AttachmentListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int AttachmentListModel::rowCount(const QModelIndex& parent) const {
@@ -20,13 +26,21 @@ QVariant AttachmentListModel::data(const QModelIndex& index, int role) const {
                                                                     : QStringLiteral("doc");
         case ErrorRole:
             return entry.error.value_or(QString());
+        case ProgressRole:
+            return entry.progress.value_or(-1.0);
+        case IconRole:
+            if (entry.attachment.type() == AttachmentType::image)
+                return QString();
+            return getDocumentIcoPath(
+                QString::fromLatin1(QUrl::toPercentEncoding(entry.attachment.extension())));
         default:
             return {};
     }
 }
 
 QHash<int, QByteArray> AttachmentListModel::roleNames() const {
-    return {{NameRole, "name"}, {PathRole, "path"}, {TypeRole, "type"}, {ErrorRole, "error"}};
+    return {{NameRole, "name"},   {PathRole, "path"},         {TypeRole, "type"},
+            {ErrorRole, "error"}, {ProgressRole, "progress"}, {IconRole, "icon"}};
 }
 
 QList<Attachment> AttachmentListModel::attachments() const {
@@ -39,7 +53,7 @@ QList<Attachment> AttachmentListModel::attachments() const {
 quint64 AttachmentListModel::append(const Attachment& attachment) {
     const int row = count();
     beginInsertRows(QModelIndex(), row, row);
-    m_entries.append(Entry{m_nextId, attachment, std::nullopt});
+    m_entries.append(Entry{m_nextId, attachment, std::nullopt, std::nullopt});
     endInsertRows();
     emit countChanged();
     return m_nextId++;
@@ -65,6 +79,17 @@ void AttachmentListModel::setError(quint64 id, const std::optional<QString>& err
     m_entries[row].error = error;
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {ErrorRole});
+}
+
+void AttachmentListModel::setProgress(quint64 id, std::optional<double> progress) {
+    const int row = rowOfId(id);
+    if (progress)
+        progress = std::clamp(*progress, 0.0, 1.0);
+    if (row < 0 || m_entries[row].progress == progress)
+        return;
+    m_entries[row].progress = progress;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {ProgressRole});
 }
 
 void AttachmentListModel::clear() {

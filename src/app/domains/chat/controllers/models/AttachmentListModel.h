@@ -11,8 +11,9 @@
 #include "screens_desktop/chat/show/models/Attachment.h"
 
 // The files waiting in the composer until they are sent. Each entry keeps an id of its own
-// for as long as it is listed, and an error text once its upload failed, so that a failed
-// file stays where the operator sees it until it is sent or removed.
+// for as long as it is listed, how far its upload has gone while it goes up, and an error
+// text once its upload failed, so that a failed file stays where the operator sees it until
+// it is sent or removed.
 class PARLORA_APP_EXPORT AttachmentListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -23,8 +24,10 @@ public:
     enum Role {
         NameRole = Qt::UserRole + 1,
         PathRole,
-        TypeRole,   // "image" or "doc"
-        ErrorRole,  // "" while the file has not failed
+        TypeRole,      // "image" or "doc"
+        ErrorRole,     // "" while the file has not failed
+        ProgressRole,  // the share uploaded, 0 to 1, while it goes up; -1 otherwise
+        IconRole,      // a document's icon address by its extension; "" for an image
     };
     Q_ENUM(Role)
 
@@ -32,6 +35,7 @@ public:
         quint64 id = 0;
         Attachment attachment;
         std::optional<QString> error;
+        std::optional<double> progress;
     };
 
     explicit AttachmentListModel(QObject* parent = nullptr);
@@ -51,6 +55,8 @@ public:
     // By id; an id no longer listed does nothing.
     void removeId(quint64 id);
     void setError(quint64 id, const std::optional<QString>& error);
+    // From 0 to 1 while the upload goes out; none when it is not going out.
+    void setProgress(quint64 id, std::optional<double> progress);
     void clear();
 
 signals:
