@@ -159,6 +159,26 @@ private slots:
         QCOMPARE(pane.item("composerInput")->isVisible(), joined);
     }
 
+    // The keys as the input meets them: Shift+Enter breaks the line with a plain "\n" (not
+    // the line separator a text control would insert), Enter sends.
+    void shiftEnterBreaksTheLineEnterSends() {
+        PaneView pane;
+        pane.seedMessages(3);
+        pane.show();
+        QQuickItem* input = pane.item("composerInput");
+        input->forceActiveFocus();
+        QTRY_VERIFY(input->hasActiveFocus());
+        for (char c : {'o', 'n', 'e'}) QTest::keyClick(&pane.view, c);
+        QTest::keyClick(&pane.view, Qt::Key_Return, Qt::ShiftModifier);
+        for (char c : {'t', 'w', 'o'}) QTest::keyClick(&pane.view, c);
+        QCOMPARE(pane.controller->commentText(), QStringLiteral("one\ntwo"));
+        pane.f.store.take();
+        QTest::keyClick(&pane.view, Qt::Key_Return);
+        QTRY_VERIFY(
+            pane.f.store.calls.contains(R"(sendMessage chat-a {"text":"one\ntwo","type":"text"})"));
+        QTRY_COMPARE(pane.controller->commentText(), QString());
+    }
+
     // The tile of the file going up shows how far it has gone; the others show nothing.
     void anUploadShowsHowFarItHasGoneOnItsTile() {
         PaneView pane;
