@@ -29,7 +29,17 @@ Page {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: AppThemes.workspaceMargin
-        spacing: 0
+        spacing: AppThemes.workspaceMargin
+
+        // Only the chosen widget's visitors are listed and counted; nothing is asked of the
+        // service.
+        WidgetSelector {
+            Layout.fillWidth: true
+            visible: page.controller.allowedWidgets.length > 0
+            widgets: page.controller.allowedWidgets
+            selectedId: page.controller.selectedWidgetId
+            onSelect: (id) => page.controller.selectedWidgetUpdated(id)
+        }
 
         Rectangle {
             objectName: "visitorCard"
