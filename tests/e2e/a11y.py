@@ -122,7 +122,15 @@ def main():
         print(json.dumps({"error": "the app is not on the accessibility bus"}))
         return 2
     if args.command == "dump":
-        print(json.dumps([describe(n, d) for n, d in walk(app)]))
+        nodes = []
+        for n, d in walk(app):
+            # A control that goes away while the tree is read (a list row recycled, a popup
+            # closed) is left out, as it would be from a dump taken a moment later.
+            try:
+                nodes.append(describe(n, d))
+            except Exception:
+                continue
+        print(json.dumps(nodes))
         return 0
     if args.name is None and args.role is None:
         parser.error("--name or --role is required")
