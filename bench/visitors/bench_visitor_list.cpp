@@ -129,8 +129,8 @@ void BM_TickWithFiveThousandVisitors(benchmark::State& state) {
 }
 BENCHMARK(BM_TickWithFiveThousandVisitors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// A visitor's update, from the store until its row has it (the whole shown list is rebuilt
-// from the section's visitors and merged into the rows by key).
+// A visitor's update, from the store until its row has it (only that visitor's entry, the
+// counters and its one row change).
 void BM_VisitorUpdated(benchmark::State& state) {
     LargeSection section;
     int hits = 3;

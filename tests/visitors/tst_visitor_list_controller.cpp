@@ -415,6 +415,94 @@ private slots:
             QCOMPARE(requests, QStringList{R"({"visitor":17})"});
     }
 
+    // Live events applied one by one against a plain reference worked out from the store:
+    // random visitors coming, changing (talked, chat, name) and going, between random filter
+    // changes and the section hidden and shown, end with the same counters, the same shown
+    // visitors in the same order and rows that show them, never through a reset or a move.
+    void eventsMatchAFullPass() {
+        constexpr qint64 kOther = 30;
+        Section s({widget(kWidget), widget(kOther), widget(kColleagues)});
+        s.db->createUserKey(kOther, serving({kMe}));
+        s.db->createChat(mine("chat-1", 0, 10));
+        s.db->createChat(withLast(mine("chat-2", 0, 0), std::nullopt));
+        QRandomGenerator random(17);
+        const qint64 widgets[] = {kWidget, kOther, kColleagues};
+        const QString chats[] = {QString(), QStringLiteral("chat-1"), QStringLiteral("chat-2")};
+        const auto randomVisitor = [&](int id) {
+            return siteVisitor({.id = id,
+                                .widgetId = widgets[id % 3],
+                                .said = random.bounded(2) == 1,
+                                .name = QStringLiteral("n%1").arg(random.bounded(1000)),
+                                .chatKey = chats[random.bounded(3)]});
+        };
+        for (int id = 1; id <= 8; ++id) s.db->createVisitor(randomVisitor(id));
+        s.init();
+        ModelSignals rows(s.controller->visitorsModel());
+
+        for (int step = 0; step < 400; ++step) {
+            const int action = random.bounded(10);
+            const int id = 1 + random.bounded(14);
+            if (action < 6) {
+                if (s.db->visitors().contains(QString::number(id)))
+                    s.db->updateVisitorData(randomVisitor(id));
+                else
+                    s.db->createVisitor(randomVisitor(id));
+            } else if (action < 8) {
+                s.db->removeVisitor(QString::number(id));
+            } else if (action == 8) {
+                const int choice = random.bounded(4);
+                if (choice < 3)
+                    s.controller->selectedWidgetUpdated(
+                        choice == 0 ? QVariant() : QVariant(double(widgets[choice - 1])));
+                else
+                    s.controller->selectedShowTypeUpdated(
+                        QStringList{"all", "created", "no_created"}[random.bounded(3)]);
+            } else {
+                s.controller->setSectionShown(!s.controller->sectionShown());
+            }
+            s.deliver();
+
+            const std::optional<qint64> chosen = s.controller->selectedWidgetId();
+            const QString kind = s.controller->showType();
+            int all = 0, said = 0;
+            QStringList shown;
+            for (const auto& [key, visitor] : s.db->visitors()) {
+                if (visitor.chatWidgetId() != kWidget && visitor.chatWidgetId() != kOther)
+                    continue;
+                if (chosen && *chosen != visitor.chatWidgetId())
+                    continue;
+                ++all;
+                said += visitor.said();
+                if ((kind == "created" && !visitor.said()) ||
+                    (kind == "no_created" && visitor.said()))
+                    continue;
+                shown << key;
+            }
+            const QString where =
+                QStringLiteral("step %1 action %2 id %3: %4 vs %5")
+                    .arg(step)
+                    .arg(action)
+                    .arg(id)
+                    .arg(s.controller->visitorKeys().join(u','), shown.join(u','));
+            QVERIFY2(s.controller->visitorKeys() == shown, qPrintable(where));
+            QVERIFY2(s.counters() == QStringLiteral("%1/%2/%3").arg(all).arg(said).arg(all - said),
+                     qPrintable(where));
+            if (!s.controller->sectionShown())
+                continue;
+            QVERIFY2(s.rows() == shown, qPrintable(where));
+            for (int row = 0; row < shown.size(); ++row) {
+                const fire::Visitor* stored = s.db->visitors().find(shown.at(row));
+                QVERIFY2(s.controller->visitorsModel()->rows().at(row).visitor == *stored,
+                         qPrintable(where));
+                QVERIFY2(s.role(row, VisitorListModel::HasLastMessageRole).toBool() ==
+                             (stored->chatKey() == u"chat-1"),
+                         qPrintable(where));
+            }
+        }
+        QCOMPARE(rows.reset.size(), 0);
+        QCOMPARE(rows.moved.size(), 0);
+    }
+
     // The keyed merge against a plain reference: random old and new lists in random orders
     // end as the new list, through inserts, removals and changes only.
     void mergeMatchesTheTarget() {

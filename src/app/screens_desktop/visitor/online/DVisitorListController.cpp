@@ -87,45 +87,114 @@ bool DVisitorListController::allowed(const fire::Visitor& visitor) const {
     return m_allowedWidgets.contains(visitor.chatWidgetId());
 }
 
+bool DVisitorListController::counted(const fire::Visitor& visitor) const {
+    return !m_selectedWidgetId || *m_selectedWidgetId == visitor.chatWidgetId();
+}
+
+bool DVisitorListController::shown(const fire::Visitor& visitor) const {
+    if (!counted(visitor))
+        return false;
+    return !((m_showType == QLatin1String("created") && !visitor.said()) ||
+             (m_showType == QLatin1String("no_created") && visitor.said()));
+}
+
+std::optional<fire::LastMessage> DVisitorListController::storedLastMessage(
+    const QString& chatKey) const {
+    if (chatKey.isEmpty() || !m_store)
+        return std::nullopt;
+    const fire::FireChat* chat = m_store->chats().find(chatKey);
+    return chat ? chat->lastMessage() : std::nullopt;
+}
+
+void DVisitorListController::setCounts(int all, int said) {
+    if (all == m_allCount && said == m_chatSaidCount)
+        return;
+    m_allCount = all;
+    m_chatSaidCount = said;
+    emit countsChanged();
+}
+
+VisitorListModel::Row DVisitorListController::rowOf(const QString& key,
+                                                    const fire::Visitor& visitor) const {
+    const fire::LastMessage* last = m_lastMessages.find(visitor.chatKey());
+    return {key, visitor, last ? std::optional<fire::LastMessage>(*last) : std::nullopt};
+}
+
 void DVisitorListController::updateVisitors() {
     OrderedMap<QString, fire::Visitor> visitors;
     OrderedMap<QString, fire::LastMessage> lastMessages;
     int all = 0;
     int said = 0;
     for (const auto& [key, visitor] : m_allVisitors) {
-        if (m_selectedWidgetId && *m_selectedWidgetId != visitor.chatWidgetId())
+        if (!counted(visitor))
             continue;
         ++all;
         if (visitor.said())
             ++said;
-        if ((m_showType == QLatin1String("created") && !visitor.said()) ||
-            (m_showType == QLatin1String("no_created") && visitor.said()))
+        if (!shown(visitor))
             continue;
         visitors.insert(key, visitor);
-        if (!visitor.chatKey().isEmpty() && m_store) {
-            const fire::FireChat* chat = m_store->chats().find(visitor.chatKey());
-            if (chat && chat->lastMessage())
-                lastMessages.insert(visitor.chatKey(), *chat->lastMessage());
-        }
+        if (const auto last = storedLastMessage(visitor.chatKey()))
+            lastMessages.insert(visitor.chatKey(), *last);
     }
     m_lastMessages = std::move(lastMessages);
     m_visitors = std::move(visitors);
-    const bool countsMoved = all != m_allCount || said != m_chatSaidCount;
-    m_allCount = all;
-    m_chatSaidCount = said;
-    if (countsMoved)
-        emit countsChanged();
+    setCounts(all, said);
     if (m_sectionShown)
         syncRows();
+}
+
+void DVisitorListController::applyVisitorChange(const QString& key,
+                                                const std::optional<fire::Visitor>& before,
+                                                const std::optional<fire::Visitor>& after) {
+    const bool shownBefore = before && shown(*before);
+    const bool shownAfter = after && shown(*after);
+    // A listed visitor who now passes the filters takes a place among the others: that place
+    // comes from the full pass. A newcomer's place is the end, as in the list of all.
+    if (shownAfter && !shownBefore && before) {
+        updateVisitors();
+        return;
+    }
+    const bool countedBefore = before && counted(*before);
+    const bool countedAfter = after && counted(*after);
+    setCounts(m_allCount - int(countedBefore) + int(countedAfter),
+              m_chatSaidCount - int(countedBefore && before->said()) +
+                  int(countedAfter && after->said()));
+
+    if (shownBefore) {
+        // The card of a chat that no shown visitor has any more goes with the visitor.
+        const QString oldChat = before->chatKey();
+        if (!oldChat.isEmpty() && (!shownAfter || after->chatKey() != oldChat)) {
+            bool stillShown = false;
+            for (const auto& [otherKey, other] : m_visitors)
+                stillShown = stillShown || (otherKey != key && other.chatKey() == oldChat);
+            if (!stillShown)
+                m_lastMessages.remove(oldChat);
+        }
+    }
+    if (shownAfter) {
+        m_visitors.insert(key, *after);
+        if (!after->chatKey().isEmpty()) {
+            if (const auto last = storedLastMessage(after->chatKey()))
+                m_lastMessages.insert(after->chatKey(), *last);
+            else
+                m_lastMessages.remove(after->chatKey());
+        }
+    } else if (shownBefore) {
+        m_visitors.remove(key);
+    }
+    if (!m_sectionShown)
+        return;
+    if (shownAfter)
+        m_model->setRow(rowOf(key, *after));
+    else if (shownBefore)
+        m_model->removeKey(key);
 }
 
 void DVisitorListController::syncRows() {
     QList<VisitorListModel::Row> rows;
     rows.reserve(m_visitors.size());
-    for (const auto& [key, visitor] : m_visitors) {
-        const fire::LastMessage* last = m_lastMessages.find(visitor.chatKey());
-        rows.append({key, visitor, last ? std::optional<fire::LastMessage>(*last) : std::nullopt});
-    }
+    for (const auto& [key, visitor] : m_visitors) rows.append(rowOf(key, visitor));
     m_model->sync(rows);
 }
 
@@ -147,14 +216,21 @@ void DVisitorListController::selectedShowTypeUpdated(const QString& type) {
 void DVisitorListController::onVisitorStored(const fire::Visitor& visitor) {
     if (!allowed(visitor))
         return;
-    m_allVisitors.insert(keyOf(visitor), visitor);
-    updateVisitors();
+    const QString key = keyOf(visitor);
+    std::optional<fire::Visitor> before;
+    if (const fire::Visitor* held = m_allVisitors.find(key))
+        before = *held;
+    m_allVisitors.insert(key, visitor);
+    applyVisitorChange(key, before, visitor);
 }
 
 void DVisitorListController::onVisitorDeleted(const VisitorDeletedEvent& event) {
-    if (!m_allVisitors.remove(event.apiVisitorId))
+    const fire::Visitor* held = m_allVisitors.find(event.apiVisitorId);
+    if (!held)
         return;
-    updateVisitors();
+    const std::optional<fire::Visitor> before = *held;
+    m_allVisitors.remove(event.apiVisitorId);
+    applyVisitorChange(event.apiVisitorId, before, std::nullopt);
 }
 
 void DVisitorListController::onChatUpdated(const ChatUpdatedEvent& event) {

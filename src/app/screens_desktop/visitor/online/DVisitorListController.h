@@ -95,7 +95,8 @@ public:
     }
     bool sectionShown() const { return m_sectionShown; }
 
-    // Rebuilds the shown visitors and the counters from every allowed visitor and the filters.
+    // Rebuilds the shown visitors and the counters from every allowed visitor and the filters
+    // (a filter changed). A visitor event changes only its own entry and row.
     void updateVisitors();
     // A chat widget id, or null for every allowed chat widget.
     Q_INVOKABLE void selectedWidgetUpdated(const QVariant& id);
@@ -123,6 +124,16 @@ private:
     void onVisitorStored(const fire::Visitor& visitor);
     void onVisitorDeleted(const VisitorDeletedEvent& event);
     void onChatUpdated(const ChatUpdatedEvent& event);
+    // Counted: of the chosen widget. Shown: counted and of the chosen kind.
+    bool counted(const fire::Visitor& visitor) const;
+    bool shown(const fire::Visitor& visitor) const;
+    std::optional<fire::LastMessage> storedLastMessage(const QString& chatKey) const;
+    void setCounts(int all, int said);
+    VisitorListModel::Row rowOf(const QString& key, const fire::Visitor& visitor) const;
+    // One visitor came, changed or went (no `after`): the counters, the shown visitors and
+    // that visitor's row follow, without a pass over the others.
+    void applyVisitorChange(const QString& key, const std::optional<fire::Visitor>& before,
+                            const std::optional<fire::Visitor>& after);
     void syncRows();
     Feedback* feedback() const;
 

@@ -168,6 +168,35 @@ void VisitorListModel::sync(const QList<Row>& rows) {
         emit countChanged();
 }
 
+void VisitorListModel::setRow(const Row& row) {
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).key != row.key)
+            continue;
+        if (!sameRow(m_rows.at(i), row)) {
+            m_rows[i] = row;
+            emit dataChanged(index(i), index(i));
+        }
+        return;
+    }
+    const int at = int(m_rows.size());
+    beginInsertRows({}, at, at);
+    m_rows.append(row);
+    endInsertRows();
+    emit countChanged();
+}
+
+void VisitorListModel::removeKey(const QString& key) {
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).key != key)
+            continue;
+        beginRemoveRows({}, i, i);
+        m_rows.removeAt(i);
+        endRemoveRows();
+        emit countChanged();
+        return;
+    }
+}
+
 void VisitorListModel::setLastMessage(const QString& chatKey, const fire::LastMessage& message) {
     for (int i = 0; i < m_rows.size(); ++i) {
         Row& row = m_rows[i];

@@ -68,6 +68,11 @@ public:
 
     // Makes the rows equal to `rows`, touching only the rows that differ.
     void sync(const QList<Row>& rows);
+    // The row of `row.key` takes `row` (a change only when it differs); a key not held is
+    // added at the end.
+    void setRow(const Row& row);
+    // Removes the row of `key`, when held.
+    void removeKey(const QString& key);
     // The visitor rows of chat `chatKey` that show a last message take `message`.
     void setLastMessage(const QString& chatKey, const fire::LastMessage& message);
 
