@@ -5,7 +5,8 @@
 //   node historyleads.e2e.js --app PATH/TO/parlora --artifacts DIR
 //
 // In the history it filters by a chat widget and a date preset (each a new request from page
-// 1 with that filter), opens a chat's archived page and comes back to the list as it was; in
+// 1 with that filter), opens a chat's archived page with its messages and comes back to the
+// list as it was, and continues an archived messenger chat as a live one; in
 // the leads it pages to page 2 (numbering goes on from 21) and searches a phone number typed
 // with blanks, which is sent as its digits alone and finds the lead. Screenshots of both
 // sections are kept.
@@ -67,9 +68,43 @@ runFlow('historyleads', async (session) => {
     await clickNode(row);
     const archived = await waitFor('the archived chat', async () =>
         (await a11y.dump()).find((n) => n.name.startsWith(`${t('chat_history')} #`)));
+    // Its messages, as the stand-in keeps them, drawn as in a conversation (newest at the bottom).
+    const apiId = Number(archived.name.slice(`${t('chat_history')} #`.length));
+    assert.equal(session.http('GET', `/api/chat/client/history/info/${apiId}`).length, 1, 'the chat is loaded once');
+    const said = session.service.state.historyShow(apiId).chat_messages
+        .filter((m) => m.type === 'text' && m.text).map((m) => m.text);
+    assert.ok(said.length > 0, 'the archived chat has text messages');
+    await a11y.waitFor(said[said.length - 1]);
     await session.screenshot('archived');
     await a11y.click(t('chat_history'), { role: 'push button' });
     await a11y.waitGone(archived.name);
+    await a11y.waitFor(t('download_chats'));
+
+    // 3a. A messenger chat may be continued: the button opens it again as a live chat, which
+    // the chat list shows with the operator joining it.
+    // (Further down the list: the wheel brings it into view.)
+    await run('xdotool', ['mousemove', '--sync', String(Math.round(row.box[0] + row.box[2] / 2)), String(Math.round(row.box[1] + row.box[3] / 2))]);
+    // A row counts once its middle is on screen, between the list's top and the paginator.
+    const messengerRow = await waitFor('a messenger chat in the history', async () => {
+        const nodes = await a11y.dump();
+        const paginator = nodes.find((n) => n.name === '1' && n.role === 'push button' && n.box);
+        const middle = (n) => n.box[1] + n.box[3] / 2;
+        const found = nodes.find((n) => ['table row', 'list item', 'row'].includes(n.role) && n.box && n.box[0] > 70
+            && n.name.includes('Telegram user') && middle(n) >= row.box[1] && paginator && middle(n) < paginator.box[1] - 5);
+        if (!found) await run('xdotool', ['click', '5']);
+        return found;
+    });
+    await clickNode(messengerRow);
+    await a11y.waitFor(t('join_to_chat'), { role: 'push button' });
+    await session.screenshot('archived-messenger');
+    await a11y.click(t('join_to_chat'), { role: 'push button' });
+    const continued = await waitFor('the continue request', () =>
+        session.http('POST', '/api/chat/client/history/create_integration_chat')[0]);
+    assert.equal(typeof continued.body.chat_id, 'number', 'the continue request names the archived chat');
+    await waitFor('the operator joining the continued chat', () =>
+        session.http('POST', '/api/chat/client/first_operator_connect_to_chat').length > 0);
+    await session.screenshot('continued');
+    await a11y.click(t('chat_history'), { role: 'list item' });
     await a11y.waitFor(t('download_chats'));
 
     // 4. The leads: page 2 numbers on from 21.

@@ -6,10 +6,11 @@
 #include "domains/chat/events/ShowChatEvent.h"
 #include "screens_desktop/chat/list/DChatListController.h"
 #include "screens_desktop/history/list/DHistoryListController.h"
-#include "screens_desktop/lead/list/DLeadListController.h"
+#include "screens_desktop/history/show/DHistoryShowController.h"
 #include "screens_desktop/home/DHomeController.h"
 #include "screens_desktop/home/SectionRoutes.h"
 #include "screens_desktop/home/sidebar/SidebarController.h"
+#include "screens_desktop/lead/list/DLeadListController.h"
 #include "screens_desktop/visitor/online/DVisitorListController.h"
 
 using namespace listfixtures;
@@ -286,7 +287,8 @@ private slots:
     }
 
     // A row of the history pushes the archived chat once, however often it is clicked, until
-    // the archived chat is taken away again or another section is chosen.
+    // the archived chat is taken away again or another section is chosen. Each pushed page
+    // gets a controller of its own for its chat, which goes with the page.
     void archivedChatIsPushedOnce() {
         Home shell;
         QSignalSpy pushed(shell.home, &DHomeController::sectionPagePushed);
@@ -299,13 +301,29 @@ private slots:
         const QVariantMap properties = pushed.at(0).at(1).toMap();
         QCOMPARE(properties.value("chatId").toLongLong(), 120);
         QCOMPARE(properties.value("homeController").value<QObject*>(), shell.home);
+        QPointer<DHistoryShowController> first =
+            qobject_cast<DHistoryShowController*>(properties.value("controller").value<QObject*>());
+        QVERIFY(first);
+        QCOMPARE(first->chatId(), qint64(120));
+        QCOMPARE(shell.home->archivedChatController(), first.data());
         shell.home->popRoute();
         shell.home->popRoute();
         QCOMPARE(popped.size(), 1);
+        QVERIFY(!shell.home->archivedChatController());
+        QVERIFY(first->closed());
+        QTRY_VERIFY(!first);
+
         shell.home->pushRoute("/history/show/121", QVariantMap{{"chatId", 121}});
+        QPointer<DHistoryShowController> second = shell.home->archivedChatController();
+        QCOMPARE(second->chatId(), qint64(121));
         shell.home->changePage(2);
+        QTRY_VERIFY(!second);
         shell.home->pushRoute("/history/show/122", QVariantMap{{"chatId", 122}});
         QCOMPARE(pushed.size(), 3);
+        QPointer<DHistoryShowController> third = shell.home->archivedChatController();
+        QCOMPARE(third->chatId(), qint64(122));
+        shell.home->release();
+        QTRY_VERIFY(!third);
     }
 
     void aNewShellStartsWithNewSections() {

@@ -1,6 +1,7 @@
 #include "screens_desktop/home/DHomeController.h"
 
 #include <QDebug>
+#include <QQmlEngine>
 #include <QUrl>
 
 #include "core/infrastructure/firebase/service/DbService.h"
@@ -10,6 +11,7 @@
 #include "domains/chat/events/ShowChatEvent.h"
 #include "screens_desktop/chat/list/DChatListController.h"
 #include "screens_desktop/history/list/DHistoryListController.h"
+#include "screens_desktop/history/show/DHistoryShowController.h"
 #include "screens_desktop/home/SectionRoutes.h"
 #include "screens_desktop/home/sidebar/SidebarController.h"
 #include "screens_desktop/lead/list/DLeadListController.h"
@@ -39,6 +41,7 @@ void DHomeController::onInit() {
 
 void DHomeController::onClose() {
     m_events.offAll();
+    closeArchivedChat();
     // A section never shown has nothing registered.
     Registry::instance().remove<DChatListController>({}, /*force=*/true);
     Registry::instance().remove<DLeadListController>({}, /*force=*/true);
@@ -59,6 +62,7 @@ void DHomeController::changePage(int index, const QVariant& arguments) {
     if (auto* chatList = chatListController())
         chatList->setSectionShown(index == 0);
     m_routePushed = false;
+    closeArchivedChat();
     emit sectionRouteRequested(route, index == 0 ? arguments : QVariant());
     showRoute(route, index == 0 ? arguments : QVariant());
 }
@@ -101,6 +105,8 @@ QVariantMap DHomeController::onGenerateRoute(const QString& routeName, const QVa
         case SectionRoutes::Section::ArchivedChat:
             properties.insert(QStringLiteral("chatId"), route.chatId);
             properties.insert(QStringLiteral("homeController"), QVariant::fromValue(this));
+            properties.insert(QStringLiteral("controller"),
+                              QVariant::fromValue(openArchivedChat(route.chatId)));
             break;
         default:
             break;
@@ -126,6 +132,24 @@ void DHomeController::popRoute() {
         return;
     m_routePushed = false;
     emit sectionPagePopped();
+    closeArchivedChat();
+}
+
+DHistoryShowController* DHomeController::archivedChatController() const {
+    return Registry::instance().find<DHistoryShowController>();
+}
+
+DHistoryShowController* DHomeController::openArchivedChat(qint64 chatId) {
+    // Every opening loads the chat anew into a store of its own.
+    closeArchivedChat();
+    auto* controller = Registry::instance().put(
+        std::make_unique<DHistoryShowController>(chatId, m_session, m_time));
+    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
+    return controller;
+}
+
+void DHomeController::closeArchivedChat() {
+    Registry::instance().remove<DHistoryShowController>({}, /*force=*/true);
 }
 
 void DHomeController::acquire() {

@@ -21,6 +21,7 @@ class DbService;
 class DChatListController;
 class DVisitorListController;
 class DHistoryListController;
+class DHistoryShowController;
 class DLeadListController;
 class TimeSource;
 struct ShowChatEvent;
@@ -75,7 +76,8 @@ public:
     // sectionPagePushed. While one is pushed another push does nothing, so a double click
     // opens one page.
     Q_INVOKABLE void pushRoute(const QString& routeName, const QVariant& arguments = {});
-    // Takes the pushed page away again: sectionPagePopped.
+    // Takes the pushed page away again (sectionPagePopped), and the archived chat's controller
+    // with it.
     Q_INVOKABLE void popRoute();
     bool routePushed() const { return m_routePushed; }
 
@@ -89,6 +91,8 @@ public:
     DVisitorListController* visitorListController() const;
     DLeadListController* leadListController() const;
     DHistoryListController* historyListController() const;
+    // The archived chat's, while its page is over the history.
+    DHistoryShowController* archivedChatController() const;
 
 signals:
     void pageIndexChanged();
@@ -105,6 +109,8 @@ private:
     DVisitorListController* ensureVisitorListController();
     DLeadListController* ensureLeadListController();
     DHistoryListController* ensureHistoryListController();
+    DHistoryShowController* openArchivedChat(qint64 chatId);
+    void closeArchivedChat();
 
     AppSession& m_session;
     QPointer<DbService> m_store;

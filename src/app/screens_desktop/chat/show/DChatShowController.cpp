@@ -282,13 +282,7 @@ void DChatShowController::fastMessageSelect(const QString& text) {
 }
 
 QString DChatShowController::dayLabel(const QString& dayKey) const {
-    // The same pattern in every language: an earlier year ends with the year mark "г".
-    try {
-        return humanizeDate(dayKey, QStringLiteral("d MMMM"), QStringLiteral("d MMMM yyyyг"),
-                            DateContext::current(m_time));
-    } catch (const DateParseError&) {
-        return dayKey;
-    }
+    return message_texts::dayPill(dayKey, DateContext::current(m_time));
 }
 
 QString DChatShowController::openedChatKey() const {

@@ -39,9 +39,12 @@ Item {
             radius: AppThemes.bubbleRadius
 
             MessageList {
+                id: messageList
                 anchors.fill: parent
                 anchors.bottomMargin: editBanner.visible ? editBanner.height : 0
-                controller: root.controller
+                messages: root.controller.messageList
+                typingLines: root.controller.typingLines
+                onEditRequested: (key) => root.controller.clickEditMessage(key)
             }
             MessageEditPopup {
                 id: editBanner
@@ -72,6 +75,7 @@ Item {
     Connections {
         target: root.controller
         function onAskEmail() { emailQuestion.open() }
+        function onJumpToNewest() { messageList.jumpToNewest() }
     }
 
     // A chat opened to be joined is joined once the pane has been drawn (once per controller).

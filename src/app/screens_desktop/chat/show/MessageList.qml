@@ -7,11 +7,22 @@ import Parlora
 
 // The chat's messages grouped by day under sticky date pills, newest at the bottom, with the
 // typing line under the newest message. Only the rows on screen are built, and they are
-// reused while scrolling.
+// reused while scrolling. The live conversation and the archived chat both draw their
+// messages with it.
 ColumnLayout {
     id: root
 
-    required property DChatShowController controller
+    required property ConversationMessagesModel messages
+    // One line per colleague or visitor typing; none in the archived chat.
+    property var typingLines: []
+    // A message offers editing (only where the list's model allows it).
+    signal editRequested(string key)
+
+    // Back to the newest message, and stay there.
+    function jumpToNewest() {
+        list.stickToEnd = true
+        toEnd.restart()
+    }
 
     spacing: 0
 
@@ -21,7 +32,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         objectName: "messageList"
-        model: root.controller.messageList
+        model: root.messages
         clip: true
         reuseItems: true
         spacing: 0
@@ -41,7 +52,7 @@ ColumnLayout {
         delegate: MessageBody {
             width: list.width - 2 * AppThemes.bubblePadding
             x: AppThemes.bubblePadding
-            onEditRequested: (key) => root.controller.clickEditMessage(key)
+            onEditRequested: (key) => root.editRequested(key)
         }
 
         // The list sticks to its end (the newest message) until the operator scrolls away, and
@@ -60,18 +71,11 @@ ColumnLayout {
             interval: 0
             onTriggered: list.positionViewAtEnd()
         }
-        Connections {
-            target: root.controller
-            function onJumpToNewest() {
-                list.stickToEnd = true
-                toEnd.restart()
-            }
-        }
     }
 
     MessageTyping {
         Layout.fillWidth: true
         Layout.leftMargin: AppThemes.bubblePadding
-        lines: root.controller.typingLines
+        lines: root.typingLines
     }
 }

@@ -1,5 +1,8 @@
 #include "screens_desktop/chat/show/models/MessageTexts.h"
 
+#include "core/util/date/Date.h"
+#include "core/util/date/DatePattern.h"
+
 namespace message_texts {
 
 QString fileSize(qint64 bytes) {
@@ -38,6 +41,16 @@ QStringList typingLines(const TypingInput& input) {
         lines.append(line);
     }
     return lines;
+}
+
+QString dayPill(const QString& dayKey, const DateContext& context) {
+    // The same pattern in every language: an earlier year ends with the year mark "г".
+    try {
+        return humanizeDate(dayKey, QStringLiteral("d MMMM"), QStringLiteral("d MMMM yyyyг"),
+                            context);
+    } catch (const DateParseError&) {
+        return dayKey;
+    }
 }
 
 }  // namespace message_texts

@@ -8,6 +8,8 @@
 #include "core/Export.h"
 #include "core/util/OrderedMap.h"
 
+struct DateContext;
+
 // Texts the message list words itself.
 namespace message_texts {
 
@@ -25,5 +27,10 @@ struct TypingInput {
     std::function<QString(const QString& localeKey)> translate;
 };
 PARLORA_APP_EXPORT QStringList typingLines(const TypingInput& input);
+
+// The date pill of a day ("yyyy-MM-dd"): today, yesterday and tomorrow in words, "d MMMM" in
+// the current year and "d MMMM yyyyг" before it, in every language; a key that is not a date
+// stays as it is.
+PARLORA_APP_EXPORT QString dayPill(const QString& dayKey, const DateContext& context);
 
 }  // namespace message_texts
