@@ -128,6 +128,29 @@ private slots:
                          .toBool());
     }
 
+    // Messages that share a key, or have none, are each shown: none hides another.
+    void everyMessageIsShown() {
+        Fixture f;
+        auto view = make(f);
+        Json answer = showAnswer();
+        Json noKey = message("", "text", "v1", march4(10, 6), "No key, an id");
+        noKey.erase("key");
+        noKey["id"] = 7;
+        Json nothing = message("", "text", "v1", march4(10, 7), "Neither");
+        nothing.erase("key");
+        answer["chat_messages"] =
+            Json::array({message("same", "text", "v1", march4(10, 5), "First"),
+                         message("same", "text", "v1", march4(10, 6), "Second"), noKey, nothing});
+        loadWith(f, *view, answer);
+        QStringList texts;
+        for (int i = 0; i < view->messageList()->rowCount(); ++i)
+            texts << view->messageList()
+                         ->index(i)
+                         .data(ConversationMessagesModel::TextRole)
+                         .toString();
+        QCOMPARE(texts, (QStringList{"First", "Second", "No key, an id", "Neither"}));
+    }
+
     void visitorBlockedFollowsTheVisit_data() {
         QTest::addColumn<QByteArray>("blockedIp");
         QTest::addColumn<bool>("chatSays");
