@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/controllers/LifeCycleController.h"
@@ -138,14 +139,25 @@ void BM_LiveMessageToFrame(benchmark::State& state) {
         return;
     }
     int n = 0;
+    int frames = 0;
+    int missed = 0;
     for (auto _ : state) {
         pane.store.created(message(kMessages + n, kNow + qint64(n) * 1000));
         ++n;
-        // The list moves to the new message on the next turn of the loop, then draws it.
-        QCoreApplication::processEvents();
-        pane.view->grabWindow();
+        // The list moves to the new message on the next turn of the loop; the row's height is
+        // known once it is built, so the frame that shows the message at the end may be the
+        // second. At most a few frames are drawn; one that never gets there is counted.
+        int turns = 0;
+        do {
+            QCoreApplication::processEvents();
+            pane.view->grabWindow();
+            ++turns;
+        } while (!list->property("atYEnd").toBool() && turns < 5);
+        frames += turns;
+        missed += !list->property("atYEnd").toBool();
     }
-    state.counters["at_end"] = list->property("atYEnd").toBool();
+    state.counters["frames_per_message"] = double(frames) / double(std::max(n, 1));
+    state.counters["not_at_end"] = missed;
     state.counters["rows"] = list->property("count").toInt();
 }
 BENCHMARK(BM_LiveMessageToFrame)->Unit(benchmark::kMillisecond)->Iterations(50);
