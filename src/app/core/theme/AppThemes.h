@@ -198,8 +198,9 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(int widgetCardPadding MEMBER widgetCardPadding CONSTANT)
     Q_PROPERTY(int widgetItemSpacing MEMBER widgetItemSpacing CONSTANT)
     Q_PROPERTY(int widgetScrollBarSpace MEMBER widgetScrollBarSpace CONSTANT)
-    // The archived chat: the continue strip under its messages.
-    Q_PROPERTY(int continueIconSize MEMBER continueIconSize CONSTANT)
+    // The archived chat's continue strip, and the raised button's icon.
+    Q_PROPERTY(int raisedButtonIconSize MEMBER raisedButtonIconSize CONSTANT)
+    Q_PROPERTY(int raisedButtonIconGap MEMBER raisedButtonIconGap CONSTANT)
     Q_PROPERTY(int continueStripPadding MEMBER continueStripPadding CONSTANT)
     Q_PROPERTY(int dashLength MEMBER dashLength CONSTANT)
     Q_PROPERTY(int dashGap MEMBER dashGap CONSTANT)
@@ -402,7 +403,8 @@ public:
     const int widgetCardPadding = 20;
     const int widgetItemSpacing = 8;
     const int widgetScrollBarSpace = 10;
-    const int continueIconSize = 16;
+    const int raisedButtonIconSize = 16;
+    const int raisedButtonIconGap = 6;
     const int continueStripPadding = 12;
     const int dashLength = 3;
     const int dashGap = 2;

@@ -10,35 +10,13 @@ Item {
 
     implicitHeight: button.implicitHeight + 2 * AppThemes.continueStripPadding
 
-    DButton {
+    RaisedButton {
         id: button
 
         objectName: "continueChat"
         anchors.centerIn: parent
-        implicitHeight: AppThemes.pillHeight
-        borderRadius: AppThemes.raisedButtonRadius
-        color: AppThemes.raisedButtonBackground
-        hoverColor: AppThemes.primary
+        iconSource: "qrc:/assets/icons/dialog_connect_light.svg"
         text: LocaleKeys.joinToChat
         onClicked: strip.clicked()
-
-        contentItem: Row {
-            spacing: AppThemes.continueStripPadding / 2
-
-            Image {
-                anchors.verticalCenter: parent.verticalCenter
-                source: "qrc:/assets/icons/dialog_connect_light.svg"
-                sourceSize.width: AppThemes.continueIconSize
-                sourceSize.height: AppThemes.continueIconSize
-                Accessible.ignored: true
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: button.text
-                color: AppThemes.raisedButtonText
-                font.pixelSize: AppThemes.captionFontSize
-                Accessible.ignored: true
-            }
-        }
     }
 }

@@ -51,12 +51,9 @@ Page {
                     onAccepted: page.controller.search()
                 }
 
-                Button {
+                RaisedButton {
                     objectName: "leadSearchButton"
-                    Material.background: AppThemes.raisedButtonBackground
-                    Material.foreground: AppThemes.raisedButtonText
                     text: LocaleKeys.search
-                    Accessible.name: text
                     onClicked: page.controller.search()
                 }
             }
