@@ -192,6 +192,10 @@ QString LocaleKeys::contact() {
     return text(QStringLiteral("contact"));
 }
 
+QString LocaleKeys::copy() {
+    return text(QStringLiteral("copy"));
+}
+
 QString LocaleKeys::crmModalClose() {
     return text(QStringLiteral("crm_modal.close"));
 }
@@ -558,6 +562,10 @@ QString LocaleKeys::search() {
 
 QString LocaleKeys::searchHint() {
     return text(QStringLiteral("search_hint"));
+}
+
+QString LocaleKeys::selectAll() {
+    return text(QStringLiteral("select_all"));
 }
 
 QString LocaleKeys::sendError() {

@@ -59,6 +59,7 @@ class PARLORA_APP_EXPORT LocaleKeys : public QObject {
     Q_PROPERTY(QString connectionRestored READ connectionRestored NOTIFY localeChanged)
     Q_PROPERTY(QString connectionRestoredSynced READ connectionRestoredSynced NOTIFY localeChanged)
     Q_PROPERTY(QString contact READ contact NOTIFY localeChanged)
+    Q_PROPERTY(QString copy READ copy NOTIFY localeChanged)
     Q_PROPERTY(QString crmModalClose READ crmModalClose NOTIFY localeChanged)
     Q_PROPERTY(QString crmModalComment READ crmModalComment NOTIFY localeChanged)
     Q_PROPERTY(QString crmModalDialogSendedCrm READ crmModalDialogSendedCrm NOTIFY localeChanged)
@@ -151,6 +152,7 @@ class PARLORA_APP_EXPORT LocaleKeys : public QObject {
     Q_PROPERTY(QString robot READ robot NOTIFY localeChanged)
     Q_PROPERTY(QString search READ search NOTIFY localeChanged)
     Q_PROPERTY(QString searchHint READ searchHint NOTIFY localeChanged)
+    Q_PROPERTY(QString selectAll READ selectAll NOTIFY localeChanged)
     Q_PROPERTY(QString sendError READ sendError NOTIFY localeChanged)
     Q_PROPERTY(QString sendMessage READ sendMessage NOTIFY localeChanged)
     Q_PROPERTY(QString sendToCrm READ sendToCrm NOTIFY localeChanged)
@@ -237,6 +239,7 @@ public:
     static QString connectionRestored();
     static QString connectionRestoredSynced();
     static QString contact();
+    static QString copy();
     static QString crmModalClose();
     static QString crmModalComment();
     static QString crmModalDialogSendedCrm();
@@ -329,6 +332,7 @@ public:
     static QString robot();
     static QString search();
     static QString searchHint();
+    static QString selectAll();
     static QString sendError();
     static QString sendMessage();
     static QString sendToCrm();

@@ -216,6 +216,19 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(int leadClientWidth MEMBER leadClientWidth CONSTANT)
     Q_PROPERTY(int leadVisitWidth MEMBER leadVisitWidth CONSTANT)
     Q_PROPERTY(int leadLineSpacing MEMBER leadLineSpacing CONSTANT)
+
+    // Emoji picker.
+    Q_PROPERTY(QColor emojiPickerBackground MEMBER emojiPickerBackground CONSTANT)
+    Q_PROPERTY(QColor emojiEmptyRecents MEMBER emojiEmptyRecents CONSTANT)
+    Q_PROPERTY(int emojiPickerSize MEMBER emojiPickerSize CONSTANT)
+    Q_PROPERTY(int emojiTabBarHeight MEMBER emojiTabBarHeight CONSTANT)
+    Q_PROPERTY(int emojiPictureSize MEMBER emojiPictureSize CONSTANT)
+    Q_PROPERTY(int emojiToneMark MEMBER emojiToneMark CONSTANT)
+    Q_PROPERTY(int emojiToneBarPadding MEMBER emojiToneBarPadding CONSTANT)
+    Q_PROPERTY(int emojiEmptyRecentsPointSize MEMBER emojiEmptyRecentsPointSize CONSTANT)
+    Q_PROPERTY(int emojiTabAnimationMs MEMBER emojiTabAnimationMs CONSTANT)
+    // Text selected across messages: light enough to read on both sides' bubbles.
+    Q_PROPERTY(QColor messageSelection MEMBER messageSelection CONSTANT)
 public:
     using QObject::QObject;
 
@@ -420,4 +433,15 @@ public:
     const int leadClientWidth = 200;
     const int leadVisitWidth = 320;
     const int leadLineSpacing = 10;
+
+    const QColor emojiPickerBackground{0xEB, 0xEF, 0xF2};
+    const QColor emojiEmptyRecents{0x00, 0x00, 0x00, 0x42};
+    const int emojiPickerSize = 300;
+    const int emojiTabBarHeight = 46;
+    const int emojiPictureSize = 25;
+    const int emojiToneMark = 8;
+    const int emojiToneBarPadding = 4;
+    const int emojiEmptyRecentsPointSize = 20;
+    const int emojiTabAnimationMs = 300;
+    const QColor messageSelection{0xB3, 0xD7, 0xFF};
 };

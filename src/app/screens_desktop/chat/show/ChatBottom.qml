@@ -180,13 +180,20 @@ Rectangle {
             }
 
             ToolButton {
+                id: emojiButton
                 Layout.preferredWidth: AppThemes.composerButtonSize
                 Layout.preferredHeight: AppThemes.composerButtonSize
                 icon.source: "qrc:/assets/icons/smile.svg"
-                icon.color: AppThemes.grey
+                icon.color: emojiMenu.visible ? AppThemes.accent : AppThemes.grey
                 Accessible.name: "Emoji"
-                // The emoji picker comes with its own control; the button keeps its place.
-                enabled: false
+                onClicked: emojiMenu.visible ? emojiMenu.close() : emojiMenu.open()
+
+                EmojiPickerPopup {
+                    id: emojiMenu
+                    textInput: input
+                    x: emojiButton.width - width
+                    y: -height
+                }
             }
 
             ToolButton {

@@ -32,6 +32,8 @@ Item {
     required property string fileSizeText
     required property string targetName
     required property var attributes
+    // The selection across the list's messages that this message's text takes part in.
+    property SelectionTransformer selection: null
     // Starts editing this message (only where the list offers editing).
     signal editRequested(string key)
 
@@ -150,6 +152,8 @@ Item {
                                                   : (visible ? root.text : "")
                         phoneLinks: root.type === "crm"
                         color: root.textColor
+                        selection: root.type === "text" ? root.selection : null
+                        selectionKey: root.key
                         font.pixelSize: AppThemes.messageTextSize
                     }
                     Text {
@@ -193,8 +197,9 @@ Item {
 
             TapHandler {
                 acceptedButtons: Qt.RightButton
-                enabled: root.isMine && root.canEdit
-                onTapped: editMenu.popup()
+                enabled: root.selection !== null || (root.isMine && root.canEdit)
+                onTapped: (eventPoint) => contextMenu.popup(bubble, eventPoint.position.x,
+                                                            eventPoint.position.y)
             }
         }
 
@@ -218,7 +223,9 @@ Item {
     }
 
     MessageContextMenu {
-        id: editMenu
+        id: contextMenu
+        selection: root.selection
+        canEdit: root.isMine && root.canEdit
         onEditChosen: root.editRequested(root.key)
     }
 }

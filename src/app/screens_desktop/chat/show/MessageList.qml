@@ -8,7 +8,7 @@ import Parlora
 // The chat's messages grouped by day under sticky date pills, newest at the bottom, with the
 // typing line under the newest message. Only the rows on screen are built, and they are
 // reused while scrolling. The live conversation and the archived chat both draw their
-// messages with it.
+// messages with it. Text can be selected across messages and copied.
 ColumnLayout {
     id: root
 
@@ -26,6 +26,14 @@ ColumnLayout {
 
     spacing: 0
 
+    // What is selected in the messages, kept by message key so scrolling keeps it.
+    SelectionTransformer {
+        id: selection
+        model: root.messages
+        area: list
+        onStarted: list.forceActiveFocus()
+    }
+
     ListView {
         id: list
 
@@ -42,6 +50,27 @@ ColumnLayout {
 
         ScrollBar.vertical: ScrollBar {}
 
+        // Ctrl+C and Ctrl+A over the messages (the list takes the keyboard when the operator
+        // starts a selection); a tap outside every text clears the selection.
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.matches(StandardKey.Copy)) {
+                selection.copy()
+                event.accepted = true
+            } else if (event.matches(StandardKey.SelectAll)) {
+                selection.selectAll()
+                event.accepted = true
+            }
+        }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onTapped: (eventPoint) => {
+                const hit = selection.hitTest(list.mapToItem(null, eventPoint.position))
+                if (hit.key === undefined)
+                    selection.clear()
+            }
+        }
+
         section.property: "dayLabel"
         section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
         // Made outside this file's bound components: Qt 6.4 cannot build a bound section
@@ -52,6 +81,7 @@ ColumnLayout {
         delegate: MessageBody {
             width: list.width - 2 * AppThemes.bubblePadding
             x: AppThemes.bubblePadding
+            selection: selection
             onEditRequested: (key) => root.editRequested(key)
         }
 

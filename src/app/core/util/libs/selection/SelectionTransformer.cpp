@@ -82,6 +82,7 @@ bool SelectionTransformer::hasSelection() const {
 void SelectionTransformer::press(const QString& key, int offset) {
     m_delegate.startAt({key, offset});
     changed();
+    emit started();
 }
 
 void SelectionTransformer::extend(const QString& key, int offset) {
@@ -96,6 +97,7 @@ void SelectionTransformer::selectWord(const QString& key, int offset) {
         return;
     m_delegate.selectWord(*m_rows, key, offset);
     changed();
+    emit started();
 }
 
 void SelectionTransformer::selectParagraph(const QString& key, int offset) {
@@ -103,6 +105,7 @@ void SelectionTransformer::selectParagraph(const QString& key, int offset) {
         return;
     m_delegate.selectParagraph(*m_rows, key, offset);
     changed();
+    emit started();
 }
 
 void SelectionTransformer::selectAll() {
@@ -110,6 +113,7 @@ void SelectionTransformer::selectAll() {
         return;
     m_delegate.selectAll(*m_rows);
     changed();
+    emit started();
 }
 
 void SelectionTransformer::clear() {
@@ -142,6 +146,59 @@ bool SelectionTransformer::copy() const {
     if (auto* clipboard = QGuiApplication::clipboard())
         clipboard->setText(*content);
     return true;
+}
+
+void SelectionTransformer::setArea(QQuickItem* area) {
+    if (area == m_area)
+        return;
+    m_area = area;
+    emit areaChanged();
+}
+
+namespace {
+
+// The topmost shown item under `item` that `isText` accepts and that holds the point. Every
+// branch is searched, not only the topmost child under the point: a row's overlays and the
+// list's pills may lie over the gaps between texts.
+template <typename IsText>
+QQuickItem* textUnder(QQuickItem* item, QPointF scenePosition, const IsText& isText) {
+    const QList<QQuickItem*> children = item->childItems();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        QQuickItem* child = *it;
+        if (!child->isVisible() || child->opacity() <= 0)
+            continue;
+        const bool inside = child->contains(child->mapFromScene(scenePosition));
+        if (isText(child)) {
+            if (inside)
+                return child;
+            continue;
+        }
+        if (child->clip() && !inside)
+            continue;
+        if (QQuickItem* found = textUnder(child, scenePosition, isText))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QVariantMap SelectionTransformer::hitTest(QPointF scenePosition) const {
+    if (!m_area)
+        return {};
+    QQuickItem* text = textUnder(m_area, scenePosition, [this](QQuickItem* item) {
+        return item->property("selection").value<QObject*>() == this &&
+               item->property("selectionKey").isValid();
+    });
+    if (!text)
+        return {};
+    const QPointF local = text->mapFromScene(scenePosition);
+    QVariant offset;
+    if (!QMetaObject::invokeMethod(text, "sourceOffsetAt", Q_RETURN_ARG(QVariant, offset),
+                                   Q_ARG(QVariant, local.x()), Q_ARG(QVariant, local.y())))
+        return {};
+    return {{QStringLiteral("key"), text->property("selectionKey")},
+            {QStringLiteral("offset"), offset.toInt()}};
 }
 
 namespace {

@@ -5,9 +5,12 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -26,6 +29,8 @@ class PARLORA_APP_EXPORT SelectionTransformer : public QObject {
     // Changes with every change of the selection; delegates bind their ranges to it.
     Q_PROPERTY(int revision READ revision NOTIFY selectionChanged)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
+    // The view the messages are drawn in: a drag looks for the text under the pointer there.
+    Q_PROPERTY(QQuickItem* area READ area WRITE setArea NOTIFY areaChanged)
 
 public:
     explicit SelectionTransformer(QObject* parent = nullptr);
@@ -33,6 +38,8 @@ public:
 
     QAbstractItemModel* model() const { return m_model; }
     void setModel(QAbstractItemModel* model);
+    QQuickItem* area() const { return m_area; }
+    void setArea(QQuickItem* area);
     int revision() const { return m_revision; }
     bool hasSelection() const;
 
@@ -52,6 +59,11 @@ public:
     // is selected.
     Q_INVOKABLE bool copy() const;
 
+    // The message text of this selection under a point of the scene, searched in `area`:
+    // {"key", "offset"} from the text's own `selectionKey` and `sourceOffsetAt(x, y)`; empty
+    // where no such text is.
+    Q_INVOKABLE QVariantMap hitTest(QPointF scenePosition) const;
+
     // Offsets between a message text and the rich-text document shown for it, where an emoji
     // picture is one position however many characters it stands for.
     Q_INVOKABLE static int sourceOffset(const QString& text, bool emojiOnly, bool phoneLinks,
@@ -61,7 +73,11 @@ public:
 
 signals:
     void modelChanged();
+    void areaChanged();
     void selectionChanged();
+    // The operator began a selection (a press, a word, a line or everything): the list takes
+    // the keyboard then, for Ctrl+C. A message arriving changes the selection but starts none.
+    void started();
 
 private:
     class ModelRows;
@@ -70,6 +86,7 @@ private:
     void rowsChanged();
 
     QPointer<QAbstractItemModel> m_model;
+    QPointer<QQuickItem> m_area;
     QList<QMetaObject::Connection> m_connections;
     std::unique_ptr<ModelRows> m_rows;
     SeparatedSelectionContainerDelegate m_delegate;
