@@ -50,13 +50,16 @@ struct PickerScene {
 
     void close() {
         view.setSource({});
+        // The view's items go before the picker they bind to.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         picker.reset();
     }
 
     QTemporaryDir dir;
     KeyValueStore preferences;
-    QQuickView view;
+    // Declared before the view, so the view goes first.
     std::unique_ptr<EmojiPicker> picker;
+    QQuickView view;
 };
 
 void BM_OpenPickerToFirstFrame(benchmark::State& state) {
@@ -106,6 +109,7 @@ void BM_ScrollEveryCategory(benchmark::State& state) {
     for (auto _ : state) {
         for (int tab = 1; tab < scene.picker->tabCount(); ++tab) {
             pages->setProperty("currentIndex", tab);
+            scene.view.grabWindow();  // the page's cells built and laid out
             auto* grid =
                 itemNamed(scene.view.rootObject(), QStringLiteral("emojiGrid_%1").arg(tab));
             const qreal page = grid->height();

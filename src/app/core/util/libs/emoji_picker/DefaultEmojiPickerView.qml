@@ -99,6 +99,12 @@ Rectangle {
 
                     required property int index
                     readonly property EmojiGridModel cells: root.picker.tab(index)
+                    // A page builds its cells once it or a neighbour is shown, not all nine
+                    // at opening; once built they stay.
+                    property bool reached: page.SwipeView.isCurrentItem
+                                           || page.SwipeView.isNextItem
+                                           || page.SwipeView.isPreviousItem
+                    onReachedChanged: if (!page.reached) page.reached = true
 
                     Text {
                         anchors.centerIn: parent
@@ -116,7 +122,7 @@ Rectangle {
                         objectName: "emojiGrid_" + page.index
 
                         anchors.fill: parent
-                        model: page.cells
+                        model: page.reached ? page.cells : null
                         cellWidth: root.cellSize
                         cellHeight: root.cellSize
                         boundsBehavior: Flickable.StopAtBounds
