@@ -11,6 +11,7 @@
 #include "core/controllers/LifeCycleController.h"
 #include "core/registry/Registry.h"
 #include "core/storage/KeyValueStore.h"
+#include "core/theme/AppThemes.h"
 #include "screens_desktop/chat/show/DChatShowController.h"
 #include "support/RecordingFeedback.h"
 
@@ -107,6 +108,10 @@ class TstChatShowPage : public QObject {
     Q_OBJECT
 
 private slots:
+    // The renderer Parlora picks where there is no GPU: controls that draw through shader
+    // effects show nothing on it.
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
     void opensAtTheNewestMessageUnderItsPill() {
         PaneView pane;
         pane.seedMessages(120);
@@ -155,8 +160,15 @@ private slots:
         PaneView pane(joined ? std::optional(QStringList{kMe}) : std::nullopt);
         pane.seedMessages(3);
         pane.show();
-        QTRY_COMPARE(pane.item("joinButton")->isVisible(), !joined);
+        QQuickItem* join = pane.item("joinButton");
+        QTRY_COMPARE(join->isVisible(), !joined);
         QCOMPARE(pane.item("composerInput")->isVisible(), joined);
+        if (joined)
+            return;
+        // The join button is really drawn: the accent colour shows inside its left edge.
+        const QImage shot = pane.view.grabWindow();
+        const QPoint inside = join->mapToScene(QPointF(4, join->height() / 2)).toPoint();
+        QCOMPARE(shot.pixelColor(inside), AppThemes().raisedButtonBackground);
     }
 
     // The keys as the input meets them: Shift+Enter breaks the line with a plain "\n" (not

@@ -135,6 +135,7 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(int sidebarOperatorAvatarRadius MEMBER sidebarOperatorAvatarRadius CONSTANT)
     Q_PROPERTY(int ownAvatarRadius MEMBER ownAvatarRadius CONSTANT)
     Q_PROPERTY(int ownMenuWidth MEMBER ownMenuWidth CONSTANT)
+    Q_PROPERTY(int messageMenuWidth MEMBER messageMenuWidth CONSTANT)
     Q_PROPERTY(int statusMarkSize MEMBER statusMarkSize CONSTANT)
     Q_PROPERTY(int fadeInMs MEMBER fadeInMs CONSTANT)
     Q_PROPERTY(int placeholderFontSize MEMBER placeholderFontSize CONSTANT)
@@ -353,6 +354,7 @@ public:
     const int sidebarOperatorAvatarRadius = 20;
     const int ownAvatarRadius = 18;
     const int ownMenuWidth = 200;
+    const int messageMenuWidth = 200;
     const int statusMarkSize = 14;
     const int fadeInMs = 250;
     const int placeholderFontSize = 20;

@@ -58,11 +58,9 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 8
 
-                Button {
+                RaisedButton {
                     objectName: "retryButton"
                     text: LocaleKeys.retry
-                    highlighted: true
-                    Accessible.name: text
                     onClicked: if (page.startup) page.startup.retryNow()
                 }
 

@@ -22,15 +22,13 @@ Rectangle {
 
     function focusInput() { input.forceActiveFocus() }
 
-    Button {
+    RaisedButton {
         id: joinButton
         objectName: "joinButton"
         visible: !root.controller.joined
         anchors.centerIn: parent
         text: LocaleKeys.joinToChat
-        icon.source: "qrc:/assets/icons/dialog_connect.svg"
-        highlighted: true
-        Accessible.name: LocaleKeys.joinToChat
+        iconSource: "qrc:/assets/icons/dialog_connect_light.svg"
         onClicked: root.controller.connectChatFromScreen()
     }
 

@@ -19,7 +19,7 @@ Item {
         visible: root.controller.loading && !root.controller.loadFailed
     }
 
-    Button {
+    RaisedButton {
         anchors.centerIn: parent
         visible: root.controller.loadFailed
         text: LocaleKeys.retry

@@ -39,6 +39,7 @@ RoundButton {
         y: -height - AppThemes.messageGap
         x: root.width - width
         padding: 0
+        background: PopupCard {}
         SelectorSendType {
             sendType: root.sendType
             onChanged: (mode) => root.sendTypeChosen(mode)

@@ -14,6 +14,7 @@ Dialog {
     width: AppThemes.emailDialogWidth
     anchors.centerIn: Overlay.overlay
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: PopupCard {}
 
     contentItem: Text {
         text: LocaleKeys.sendToEmail
@@ -33,10 +34,8 @@ Dialog {
                 root.answered(false)
             }
         }
-        Button {
+        RaisedButton {
             text: LocaleKeys.yes
-            highlighted: true
-            Accessible.name: LocaleKeys.yes
             onClicked: {
                 root.close()
                 root.answered(true)

@@ -9,6 +9,11 @@ Menu {
 
     property SelectionTransformer selection: null
 
+    // A menu's items take its width; the card sets it.
+    background: PopupCard {
+        implicitWidth: AppThemes.messageMenuWidth
+    }
+
     MenuItem {
         objectName: "copyItem"
         text: LocaleKeys.copy
