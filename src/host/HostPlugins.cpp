@@ -4,6 +4,7 @@
 #include <QQuickView>
 
 #include "core/platform/AnalyticsClient.h"
+#include "core/platform/AppHotkeys.h"
 #include "core/platform/AppPackageInfo.h"
 #include "core/platform/AppUpdater.h"
 #include "core/platform/CredentialStore.h"
@@ -17,6 +18,7 @@
 #include "core/platform/TrayIcon.h"
 #include "core/platform/WindowControl.h"
 #include "plugins/AppcastUpdater.h"
+#include "plugins/EventFilterAppHotkeys.h"
 #include "plugins/FreedesktopNotifier.h"
 #include "plugins/KeychainCredentialStore.h"
 #include "plugins/LinuxFileSystemPaths.h"
@@ -59,5 +61,7 @@ std::unique_ptr<PluginRegistry> createHostPlugins(QQuickView& mainWindow) {
     plugins->add<KeepAwake>(QStringLiteral("wakelock"), std::make_unique<ScreenSaverKeepAwake>());
     plugins->add<WindowControl>(QStringLiteral("window_manager"),
                                 std::make_unique<QuickWindowControl>(mainWindow));
+    plugins->add<AppHotkeys>(QStringLiteral("hotkey_manager"),
+                             std::make_unique<EventFilterAppHotkeys>());
     return plugins;
 }

@@ -230,6 +230,30 @@ class PARLORA_APP_EXPORT AppThemes final : public QObject {
     Q_PROPERTY(int emojiTabAnimationMs MEMBER emojiTabAnimationMs CONSTANT)
     // Text selected across messages: light enough to read on both sides' bubbles.
     Q_PROPERTY(QColor messageSelection MEMBER messageSelection CONSTANT)
+    // Quick-replies panel, chat info panel, send-to-CRM dialog.
+    Q_PROPERTY(QColor quickPanel MEMBER quickPanel CONSTANT)
+    Q_PROPERTY(QColor quickHint MEMBER quickHint CONSTANT)
+    Q_PROPERTY(QColor quickHighlight MEMBER quickHighlight CONSTANT)
+    Q_PROPERTY(QColor saveGreen MEMBER saveGreen CONSTANT)
+    Q_PROPERTY(QColor saveGreenLight MEMBER saveGreenLight CONSTANT)
+    Q_PROPERTY(QColor errorRedLight MEMBER errorRedLight CONSTANT)
+    Q_PROPERTY(QColor darkNavyDisabled MEMBER darkNavyDisabled CONSTANT)
+    Q_PROPERTY(QColor lightButton MEMBER lightButton CONSTANT)
+    Q_PROPERTY(QColor infoCard MEMBER infoCard CONSTANT)
+    Q_PROPERTY(int quickPanelMaxHeight MEMBER quickPanelMaxHeight CONSTANT)
+    Q_PROPERTY(int quickHeaderHeight MEMBER quickHeaderHeight CONSTANT)
+    Q_PROPERTY(int quickRowHeight MEMBER quickRowHeight CONSTANT)
+    Q_PROPERTY(int quickHintIconSize MEMBER quickHintIconSize CONSTANT)
+    Q_PROPERTY(int quickFooterGap MEMBER quickFooterGap CONSTANT)
+    Q_PROPERTY(int quickScopeMenuWidth MEMBER quickScopeMenuWidth CONSTANT)
+    Q_PROPERTY(int infoPanelWidth MEMBER infoPanelWidth CONSTANT)
+    Q_PROPERTY(int infoButtonWidth MEMBER infoButtonWidth CONSTANT)
+    Q_PROPERTY(int infoButtonHeight MEMBER infoButtonHeight CONSTANT)
+    Q_PROPERTY(int infoAvatarRadius MEMBER infoAvatarRadius CONSTANT)
+    Q_PROPERTY(int infoIconSize MEMBER infoIconSize CONSTANT)
+    Q_PROPERTY(int infoPadding MEMBER infoPadding CONSTANT)
+    Q_PROPERTY(int crmDialogWidth MEMBER crmDialogWidth CONSTANT)
+    Q_PROPERTY(int crmTitleSize MEMBER crmTitleSize CONSTANT)
 public:
     using QObject::QObject;
 
@@ -446,4 +470,28 @@ public:
     const int emojiEmptyRecentsPointSize = 20;
     const int emojiTabAnimationMs = 300;
     const QColor messageSelection{0xB3, 0xD7, 0xFF};
+    // Quick-replies panel, chat info panel, send-to-CRM dialog.
+    const QColor quickPanel = primary;
+    const QColor quickHint{0xFF, 0xFF, 0xFF, 0xB3};
+    const QColor quickHighlight{0x00, 0x7A, 0xFF, 0x33};
+    const QColor saveGreen{0x34, 0xC7, 0x59};
+    const QColor saveGreenLight{0xB5, 0xEA, 0xC3};
+    const QColor errorRedLight{0xFE, 0xC9, 0xC5};
+    const QColor darkNavyDisabled{0x24, 0x26, 0x3F, 0x4D};
+    const QColor lightButton{0xEC, 0xEF, 0xF4};
+    const QColor infoCard = white;
+    const int quickPanelMaxHeight = 300;
+    const int quickHeaderHeight = 32;
+    const int quickRowHeight = 37;
+    const int quickHintIconSize = 16;
+    const int quickFooterGap = 8;
+    const int quickScopeMenuWidth = 280;
+    const int infoPanelWidth = 400;
+    const int infoButtonWidth = 34;
+    const int infoButtonHeight = 32;
+    const int infoAvatarRadius = 24;
+    const int infoIconSize = 18;
+    const int infoPadding = 16;
+    const int crmDialogWidth = 400;
+    const int crmTitleSize = 16;
 };

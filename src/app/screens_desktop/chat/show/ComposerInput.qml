@@ -56,6 +56,9 @@ TextArea {
             event.accepted = true
             break
         case input.pickFastMessage:
+            FastMessageControllers.pick(input.controller.chatKey)
+            event.accepted = true
+            break
         case input.consume:
             event.accepted = true
             break
