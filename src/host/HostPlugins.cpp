@@ -59,9 +59,9 @@ std::unique_ptr<PluginRegistry> createHostPlugins(QQuickView& mainWindow) {
                                   std::make_unique<KeychainCredentialStore>());
     plugins->add<TrayIcon>(QStringLiteral("tray_manager"), std::make_unique<SystemTrayIcon>());
     plugins->add<KeepAwake>(QStringLiteral("wakelock"), std::make_unique<ScreenSaverKeepAwake>());
-    plugins->add<WindowControl>(QStringLiteral("window_manager"),
-                                std::make_unique<QuickWindowControl>(mainWindow));
     plugins->add<AppHotkeys>(QStringLiteral("hotkey_manager"),
                              std::make_unique<EventFilterAppHotkeys>());
+    plugins->add<WindowControl>(QStringLiteral("window_manager"),
+                                std::make_unique<QuickWindowControl>(mainWindow));
     return plugins;
 }

@@ -2,13 +2,18 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace {
 
-// Whether the keyboard focus lies inside a popup (menu, dialog) of a Quick window.
-bool focusInPopup() {
-    for (QObject* object = QGuiApplication::focusObject(); object; object = object->parent())
-        if (object->inherits("QQuickPopupItem"))
+// Whether the keyboard focus of the window that receives a key lies inside a popup (a menu, a
+// dialog) of that window.
+bool focusInPopup(QObject* window) {
+    const auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    for (const QQuickItem* item = quickWindow ? quickWindow->activeFocusItem() : nullptr; item;
+         item = item->parentItem())
+        if (item->inherits("QQuickPopupItem"))
             return true;
     return false;
 }
@@ -53,7 +58,7 @@ bool EventFilterAppHotkeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier || focusInPopup())
+    if (modifiers != Qt::NoModifier || focusInPopup(watched))
         return false;
     for (auto it = m_order.crbegin(); it != m_order.crend(); ++it) {
         const auto entry = m_entries.constFind(*it);

@@ -18,17 +18,18 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: LocaleKeys.crmModalTitle
     font.pixelSize: AppThemes.crmTitleSize
-    Accessible.role: Accessible.Dialog
-    Accessible.name: LocaleKeys.crmModalTitle
 
     Connections {
         target: dialog.modalController
         function onSent() { dialog.close() }
     }
 
-    contentItem: ScrollView {
-        implicitWidth: AppThemes.crmDialogWidth
-        implicitHeight: Math.min(fields.implicitHeight, dialog.parent ? dialog.parent.height * 0.6 : fields.implicitHeight)
+    contentWidth: AppThemes.crmDialogWidth
+    contentHeight: Math.min(fields.implicitHeight,
+                            dialog.parent ? dialog.parent.height * 0.6 : fields.implicitHeight)
+
+    ScrollView {
+        anchors.fill: parent
         contentWidth: availableWidth
 
         ColumnLayout {

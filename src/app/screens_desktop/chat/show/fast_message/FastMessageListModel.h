@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QList>
 
@@ -13,6 +14,8 @@
 // edited or deleted reply touches only its own row.
 class PARLORA_APP_EXPORT FastMessageListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("held by the quick-replies panel")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

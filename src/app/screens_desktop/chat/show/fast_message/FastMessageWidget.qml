@@ -13,7 +13,8 @@ Rectangle {
 
     required property DChatShowController pane
     readonly property string chatKey: pane.chatKey
-    readonly property FastMessageController controller: FastMessageControllers.open(pane)
+    // The chat's panel controller (FastMessageControllers.open), released when the panel goes.
+    required property FastMessageController controller
     property var scopeMenu: null
 
     implicitHeight: Math.min(AppThemes.quickPanelMaxHeight, column.implicitHeight)
