@@ -4,14 +4,18 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "chat/ChatTestFixture.h"
+#include "core/controllers/LifeCycleController.h"
 #include "core/language/LocaleKeys.h"
 #include "core/registry/Registry.h"
+#include "core/storage/KeyValueStore.h"
 #include "domains/chat/controllers/ChatController.h"
 #include "screens_desktop/chat/info/DChatInfoController.h"
 #include "screens_desktop/chat/info/SendCrmModalController.h"
+#include "screens_desktop/chat/show/DChatShowController.h"
 #include "support/FeedbackLog.h"
 #include "support/TaskProbe.h"
 
@@ -110,6 +114,61 @@ private slots:
         QCOMPARE(c->closeEnabled(), close);
         QCOMPARE(c->doneEnabled(), done);
         QCOMPARE(!c->inviteNames().isEmpty(), invite);
+    }
+
+    // Beside a conversation the panel works on the conversation's store and signed-in state
+    // (no application controller is registered here), one panel per chat key until released.
+    void besideAConversationTakesItsStoreAndSession() {
+        Info i;
+        i.f.seed(fixtures::chat(ChatShape{.key = kChat, .operators = QStringList{kMe}}));
+        LifeCycleController lifeCycle;
+        QTemporaryDir dir;
+        KeyValueStore settings(dir.filePath("app-store.ini"));
+        DChatShowController* pane = DChatShowController::forChat(
+            kChat, false,
+            {[] { return kChat; },
+             [] {
+             }},
+            {&i.f.store, &i.f.session, &lifeCycle, &i.feedback, i.f.api.get(), &i.f.time},
+            &settings);
+        DChatInfoController* c = DChatInfoControllers::forConversation(pane);
+        QVERIFY(c);
+        QCOMPARE(c->store(), &i.f.store);
+        QVERIFY(!c->historyMode());
+        QVERIFY(c->hasVisitor());
+        QVERIFY(c->leaveEnabled());  // the conversation's operator is in the chat
+        QCOMPARE(DChatInfoControllers::forConversation(pane), c);
+        QCOMPARE(Registry::instance().find<DChatInfoController>(kChat), c);
+        QPointer<DChatInfoController> released = c;
+        DChatInfoControllers::release(kChat);
+        QCOMPARE(Registry::instance().find<DChatInfoController>(kChat), nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), 2000);
+        QCOMPARE(DChatInfoControllers::forConversation(nullptr), nullptr);
+    }
+
+    // The archived-chat view's panel: its own store and the information it was handed, no
+    // loading from the API, no online dots; the CRM and block actions stay.
+    void historyModeOnTheArchivedChatsStore() {
+        Info i;
+        auto chat = fixtures::chat(ChatShape{.key = kChat, .operators = QStringList{kMe}});
+        i.f.seed(chat, true);
+        i.f.store.seedUser(fixtures::user(fixtures::kColleague, true, UserRole::operator_));
+        DChatInfoController::Dependencies deps;
+        deps.info = {&i.f.store, &i.f.session, &i.feedback, i.f.api.get(), [](qint64) {
+                         return true;
+                     }};
+        deps.time = &i.f.time;
+        DChatInfoController* c = DChatInfoController::forChat(
+            kChat, true, deps, chatInfo(Json{{"link", "https://l/9"}}), visitOf(Json::object()));
+        QVERIFY(c->historyMode());
+        QVERIFY(!c->loading());
+        QVERIFY(c->hasVisit());
+        QCOMPARE(c->chatLink(), "https://l/9");
+        QVERIFY(!c->visitorOnline());
+        for (const QVariant& row : c->operators()) QVERIFY(!row.toMap().value("online").toBool());
+        QVERIFY(c->showCrm());
+        QCOMPARE(i.f.server.requests().size(), 0);
+        DChatInfoController::release(kChat);
     }
 
     void channelLine_data() {

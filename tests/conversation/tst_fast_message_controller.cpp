@@ -255,6 +255,21 @@ private slots:
         QCOMPARE(c->editFastMessage()->type(), 0);
     }
 
+    // As QML opens it, the panel takes the conversation's store and signed-in operator (no
+    // application controller is registered here), and belongs to that chat only.
+    void openedFromQmlFollowsTheConversation() {
+        Panel p({"from the store"});
+        p.pane->openFastMessages();
+        FastMessageController* c = FastMessageControllers::open(p.pane);
+        QVERIFY(c);
+        QCOMPARE(shown(*c), QStringList{"from the store"});
+        QCOMPARE(c->typeNames().value(2),
+                 "Сохранить для " + p.f.session.appData()->user().nameFull());
+        QCOMPARE(FastMessageControllers::open(p.pane), c);
+        QCOMPARE(FastMessageController::find(kChatB), nullptr);
+        QVERIFY(!FastMessageControllers::pick(kChatB));
+    }
+
     void saveOutcomes_data() {
         QTest::addColumn<bool>("update");
         QTest::addColumn<int>("status");

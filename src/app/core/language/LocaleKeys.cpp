@@ -520,6 +520,14 @@ QString LocaleKeys::previousDialogsOne() {
     return text(QStringLiteral("previous_dialogs.one"));
 }
 
+QString LocaleKeys::quickReplyDelete() {
+    return text(QStringLiteral("quick_reply_delete"));
+}
+
+QString LocaleKeys::quickReplyEdit() {
+    return text(QStringLiteral("quick_reply_edit"));
+}
+
 QString LocaleKeys::quit() {
     return text(QStringLiteral("quit"));
 }

@@ -141,6 +141,8 @@ class PARLORA_APP_EXPORT LocaleKeys : public QObject {
     Q_PROPERTY(QString pleaseNotice READ pleaseNotice NOTIFY localeChanged)
     Q_PROPERTY(QString previousDialogsMany READ previousDialogsMany NOTIFY localeChanged)
     Q_PROPERTY(QString previousDialogsOne READ previousDialogsOne NOTIFY localeChanged)
+    Q_PROPERTY(QString quickReplyDelete READ quickReplyDelete NOTIFY localeChanged)
+    Q_PROPERTY(QString quickReplyEdit READ quickReplyEdit NOTIFY localeChanged)
     Q_PROPERTY(QString quit READ quit NOTIFY localeChanged)
     Q_PROPERTY(QString rate0 READ rate0 NOTIFY localeChanged)
     Q_PROPERTY(QString rate1 READ rate1 NOTIFY localeChanged)
@@ -321,6 +323,8 @@ public:
     static QString pleaseNotice();
     static QString previousDialogsMany();
     static QString previousDialogsOne();
+    static QString quickReplyDelete();
+    static QString quickReplyEdit();
     static QString quit();
     static QString rate0();
     static QString rate1();

@@ -85,6 +85,8 @@ public:
     const QString& chatKey() const { return m_chatKey; }
     ChatController* chatController() const { return m_chatController; }
     DbService* db() const;
+    // The signed-in state the conversation follows (the chat list's).
+    AppSession* session() const { return m_session; }
 
     bool loading() const { return m_loading; }
     bool loadFailed() const { return m_loadFailed; }

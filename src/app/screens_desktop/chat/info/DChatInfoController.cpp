@@ -387,3 +387,15 @@ void DChatInfoController::closeCrm() {
     old->deleteLater();
     emit crmControllerChanged();
 }
+
+DChatInfoController* DChatInfoControllers::forConversation(DChatShowController* conversation) {
+    if (!conversation || conversation->chatKey().isEmpty())
+        return nullptr;
+    DChatInfoController::Dependencies dependencies;
+    dependencies.info.store = conversation->db();
+    dependencies.info.session = conversation->session();
+    auto* controller = DChatInfoController::forChat(conversation->chatKey(), false, dependencies);
+    // The registry owns it, never the QML engine.
+    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
+    return controller;
+}

@@ -14,9 +14,10 @@
 #include "core/time/TimeSource.h"
 #include "core/util/date/Date.h"
 #include "domains/chat/controllers/ChatBaseInfoController.h"
+#include "screens_desktop/chat/info/SendCrmModalController.h"
+#include "screens_desktop/chat/show/DChatShowController.h"
 
 class ChatController;
-#include "screens_desktop/chat/info/SendCrmModalController.h"
 
 // What the chat info panel works with: the base controller's dependencies and the clock of
 // its date lines (null: the system's).
@@ -162,7 +163,8 @@ private:
 };
 
 // The chat info panels as the conversation pane reaches them (singleton
-// `DChatInfoControllers`, no state): the live panel of a chat, on the live store.
+// `DChatInfoControllers`, no state): the live panel of a chat, on the store and signed-in
+// state of the conversation beside it.
 class PARLORA_APP_EXPORT DChatInfoControllers : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -171,9 +173,9 @@ class PARLORA_APP_EXPORT DChatInfoControllers : public QObject {
 public:
     using QObject::QObject;
 
-    Q_INVOKABLE static DChatInfoController* open(const QString& chatKey) {
-        return DChatInfoController::forChat(chatKey, false);
-    }
+    // The panel beside a conversation: registered under the chat's key, made and started when
+    // there is none.
+    Q_INVOKABLE static DChatInfoController* forConversation(DChatShowController* conversation);
     Q_INVOKABLE static void release(const QString& chatKey) {
         DChatInfoController::release(chatKey);
     }

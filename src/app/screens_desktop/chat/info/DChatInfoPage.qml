@@ -13,12 +13,19 @@ Rectangle {
 
     required property DChatInfoController infoController
     readonly property DChatInfoController c: infoController
+    readonly property string chatKey: infoController ? infoController.chatKey : ""
 
     implicitWidth: AppThemes.infoPanelWidth
     color: AppThemes.infoCard
     radius: AppThemes.bubbleRadius
     Accessible.role: Accessible.Pane
     Accessible.name: c ? c.title : ""
+
+    // The panel's controller goes with the panel (another chat has a panel of its own).
+    Component.onDestruction: {
+        if (chatKey.length > 0)
+            DChatInfoControllers.release(chatKey)
+    }
 
     LoadingIndicator {
         anchors.centerIn: parent

@@ -402,3 +402,15 @@ QCoro::Task<> FastMessageController::deleteMessage(qint64 key) {
         toasts->dToastError(LocaleKeys::loadingError(), LocaleKeys::tryLater());
     }
 }
+
+FastMessageController* FastMessageControllers::open(DChatShowController* chatShowController) {
+    if (!chatShowController)
+        return nullptr;
+    FastMessageDependencies dependencies;
+    dependencies.store = chatShowController->db();
+    dependencies.session = chatShowController->session();
+    auto* controller = FastMessageController::forChat(chatShowController, dependencies);
+    // The registry owns it, never the QML engine.
+    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
+    return controller;
+}

@@ -198,9 +198,8 @@ class PARLORA_APP_EXPORT FastMessageControllers : public QObject {
 public:
     using QObject::QObject;
 
-    Q_INVOKABLE static FastMessageController* open(DChatShowController* chatShowController) {
-        return FastMessageController::forChat(chatShowController);
-    }
+    // The panel over a conversation, on the conversation's store and signed-in state.
+    Q_INVOKABLE static FastMessageController* open(DChatShowController* chatShowController);
     Q_INVOKABLE static void release(const QString& chatKey) {
         FastMessageController::release(chatKey);
     }

@@ -162,7 +162,7 @@ Rectangle {
                             icon.source: "qrc:/assets/icons/edit.svg"
                             icon.color: AppThemes.grey
                             Layout.preferredHeight: AppThemes.quickRowHeight
-                            Accessible.name: "Изменить: " + row.text
+                            Accessible.name: LocaleKeys.quickReplyEdit + ": " + row.text
                             onClicked: panel.controller.clickEdit(row.index)
                         }
                         ToolButton {
@@ -170,7 +170,7 @@ Rectangle {
                             icon.source: "qrc:/assets/icons/delete.svg"
                             icon.color: AppThemes.errorRed
                             Layout.preferredHeight: AppThemes.quickRowHeight
-                            Accessible.name: "Удалить: " + row.text
+                            Accessible.name: LocaleKeys.quickReplyDelete + ": " + row.text
                             onClicked: panel.controller.remove(row.index)
                         }
                     }
