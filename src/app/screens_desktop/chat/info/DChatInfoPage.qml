@@ -11,6 +11,7 @@ import Parlora
 Rectangle {
     id: page
 
+    objectName: "chatInfoPage"
     required property DChatInfoController infoController
     readonly property DChatInfoController c: infoController
     readonly property string chatKey: infoController ? infoController.chatKey : ""
@@ -63,6 +64,7 @@ Rectangle {
                     }
                 }
                 InfoButton {
+                    objectName: "leaveButton"
                     visible: !page.c.historyMode
                     enabled: page.c.leaveEnabled
                     tooltip: LocaleKeys.leaveChat
@@ -294,6 +296,7 @@ Rectangle {
                     }
                     InfoButton {
                         id: invite
+                        objectName: "inviteButton"
                         visible: page.c.inviteNames.length > 0
                         tooltip: LocaleKeys.inviteOperator
                         icon.source: "qrc:/assets/icons/invite_operator.svg"

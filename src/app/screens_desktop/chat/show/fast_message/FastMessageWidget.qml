@@ -11,6 +11,7 @@ import Parlora
 Rectangle {
     id: panel
 
+    objectName: "fastMessagePanel"
     required property DChatShowController pane
     readonly property string chatKey: pane.chatKey
     // The chat's panel controller (FastMessageControllers.open), released when the panel goes.
@@ -107,6 +108,7 @@ Rectangle {
 
             ListView {
                 id: list
+                objectName: "fastMessageList"
                 anchors.fill: parent
                 visible: !panel.controller.isEdit && count > 0
                 clip: true
@@ -121,7 +123,7 @@ Rectangle {
 
                     required property int index
                     required property string text
-                    readonly property bool highlighted: index === panel.controller.hoveredIndex
+                    readonly property bool highlighted: panel.controller !== null && index === panel.controller.hoveredIndex
 
                     width: ListView.view.width
                     height: AppThemes.quickRowHeight
