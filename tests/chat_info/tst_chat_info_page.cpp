@@ -123,7 +123,10 @@ private slots:
 
         // The invite menu lists the colleague of the widget who is not in the chat.
         QTRY_VERIFY(v.shown("inviteButton"));
-        QVERIFY(QMetaObject::invokeMethod(v.item("inviteButton"), "clicked"));
+        QQuickItem* invite = v.item("inviteButton");
+        QTest::mouseClick(
+            &v.view, Qt::LeftButton, {},
+            invite->mapToScene(QPointF(invite->width() / 2, invite->height() / 2)).toPoint());
         QObject* menu = nullptr;
         QTRY_VERIFY((menu = v.view.contentItem()->findChild<QObject*>("contextMenuList")));
         QTRY_VERIFY(menu->property("visible").toBool());

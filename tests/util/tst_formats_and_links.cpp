@@ -96,6 +96,19 @@ private slots:
                             "%D0%BE%D0%B1%D1%8A%D1%8F%D0%B2%D0%BB%D0%B5%D0%BD%D0%B8%D0%B5%201"));
         QDesktopServices::unsetUrlHandler("https");
     }
+
+    // A visitor's page or referrer arrives already encoded: it is opened as it is, never
+    // encoded a second time.
+    void encodedAddressesAreOpenedAsTheyAre() {
+        UrlSink sink;
+        UrlLauncher launcher;
+        QDesktopServices::setUrlHandler("https", &sink, "open");
+        QVERIFY(launcher.openText("https://shop.example/p?q=%D0%B0&r=a%20b"));
+        QCOMPARE(sink.opened.size(), 1);
+        QCOMPARE(sink.opened.first().toEncoded(),
+                 QByteArray("https://shop.example/p?q=%D0%B0&r=a%20b"));
+        QDesktopServices::unsetUrlHandler("https");
+    }
 };
 
 QTEST_MAIN(TstFormatsAndLinks)
