@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Parlora
 
 // The pane of one open chat: the message area with the composer below it, the edit banner and
-// the quick-replies slot over the bottom of the message area; a loading indicator until the
-// messages are in.
+// the quick-replies slot over the bottom of the message area, the chat info panel at the right;
+// a loading indicator until the messages are in.
 Item {
     id: root
 
@@ -29,6 +29,7 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
+        anchors.rightMargin: info.width + AppThemes.workspaceMargin
         visible: !root.controller.loading
         spacing: 0
 
@@ -58,7 +59,7 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                visible: root.controller.showFastMessages
+                pane: root.controller
             }
         }
 
@@ -66,6 +67,15 @@ Item {
             Layout.fillWidth: true
             controller: root.controller
         }
+    }
+
+    DChatInfoPage {
+        id: info
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        visible: !root.controller.loading
+        infoController: DChatInfoControllers.forConversation(root.controller)
     }
 
     SendEmailModal {
