@@ -124,9 +124,13 @@ private slots:
         // The invite menu lists the colleague of the widget who is not in the chat.
         QTRY_VERIFY(v.shown("inviteButton"));
         QQuickItem* invite = v.item("inviteButton");
-        QTest::mouseClick(
-            &v.view, Qt::LeftButton, {},
-            invite->mapToScene(QPointF(invite->width() / 2, invite->height() / 2)).toPoint());
+        const QPoint centre =
+            invite->mapToScene(QPointF(invite->width() / 2, invite->height() / 2)).toPoint();
+        // As the operator does it: the pointer comes to the button (its tooltip shows), then
+        // clicks.
+        QTest::mouseMove(&v.view, centre);
+        QTRY_VERIFY(invite->property("hovered").toBool());
+        QTest::mouseClick(&v.view, Qt::LeftButton, {}, centre);
         QObject* menu = nullptr;
         QTRY_VERIFY((menu = v.view.contentItem()->findChild<QObject*>("contextMenuList")));
         QTRY_VERIFY(menu->property("visible").toBool());
