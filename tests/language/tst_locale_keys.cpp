@@ -75,7 +75,7 @@ private slots:
 
     void everyKeyOfTheTableHasItsAccessor() {
         const QStringList keys = m_localization->keys();
-        QCOMPARE(keys.size(), 174);
+        QCOMPARE(keys.size(), 176);
         const QMetaObject& meta = LocaleKeys::staticMetaObject;
         QStringList keyProperties;
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
