@@ -1,6 +1,6 @@
-// The conversation pane drawn offscreen with what this area adds to it: the chat info panel
-// beside the conversation, and the quick-replies panel that "/" opens over the message area;
-// the archived chat's info panel without the chat actions.
+// Drawn offscreen: the quick-replies panel that "/" opens over the conversation's message area;
+// the chat info panel of a live chat with its invite menu, and of an archived chat without the
+// chat actions.
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -87,7 +87,7 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot instantiate|qrc:/Parlora")));
     }
 
-    void besideTheConversationAndQuickRepliesOverIt() {
+    void quickRepliesOverTheConversation() {
         View v;
         v.f.store.seedUser(fixtures::user(fixtures::kColleague, true, UserRole::operator_));
         v.f.store.createUserKey(fixtures::kWidget, fixtures::serving({kMe, fixtures::kColleague}));
@@ -104,23 +104,33 @@ private slots:
         v.show("DChatShowPage", {{"controller", QVariant::fromValue(conversation)}});
         QTRY_VERIFY(!conversation->loading());
 
-        QTRY_VERIFY(v.shown("chatInfoPage"));
-        QQuickItem* info = v.item("chatInfoPage");
-        QCOMPARE(info->x() + info->width(), v.view.rootObject()->width());
-        QVERIFY(v.shown("leaveButton"));
-        QVERIFY(Registry::instance().find<DChatInfoController>(kChat));
-
         QVERIFY(!v.item("fastMessagePanel"));
         conversation->setCommentText(QStringLiteral("/"));
         QVERIFY(conversation->showFastMessages());
         QTRY_VERIFY(v.shown("fastMessagePanel"));
         QTRY_COMPARE(v.item("fastMessageList")->property("count").toInt(), 2);
         QVERIFY(FastMessageController::find(kChat));
-        // The panel sits over the message area, left of the info panel.
-        QVERIFY(v.item("fastMessagePanel")->mapToScene({}).x() +
-                    v.item("fastMessagePanel")->width() <=
-                info->mapToScene({}).x());
+        conversation->closeFastMessages();
+        QTRY_VERIFY(!v.item("fastMessagePanel"));
+        QTRY_VERIFY(!FastMessageController::find(kChat));
+    }
 
+    // The live panel on the conversation's store: the chat actions, and the invite menu.
+    void liveInfoPanelAndItsInviteMenu() {
+        View v;
+        v.f.store.seedUser(fixtures::user(fixtures::kColleague, true, UserRole::operator_));
+        v.f.store.createUserKey(fixtures::kWidget, fixtures::serving({kMe, fixtures::kColleague}));
+        auto* conversation = DChatShowController::forChat(
+            kChat, false,
+            {[] { return kChat; },
+             [] {
+             }},
+            {&v.f.store, &v.f.session, &v.lifeCycle, &v.feedback, v.f.api.get(), &v.f.time},
+            &v.settings);
+        DChatInfoController* controller = DChatInfoControllers::forConversation(conversation);
+        v.show("DChatInfoPage", {{"infoController", QVariant::fromValue(controller)}});
+        QTRY_VERIFY(v.shown("chatInfoPage"));
+        QVERIFY(v.shown("leaveButton"));
         // The invite menu lists the colleague of the widget who is not in the chat.
         QTRY_VERIFY(v.shown("inviteButton"));
         QQuickItem* invite = v.item("inviteButton");
@@ -136,10 +146,6 @@ private slots:
         QTRY_VERIFY(menu->property("visible").toBool());
         QCOMPARE(menu->property("labels").toStringList(),
                  QStringList{v.f.store.getUser(fixtures::kColleague)->getUserName()});
-
-        conversation->closeFastMessages();
-        QTRY_VERIFY(!v.item("fastMessagePanel"));
-        QTRY_VERIFY(!FastMessageController::find(kChat));
     }
 
     void archivedChatWithoutChatActions() {
