@@ -14,6 +14,8 @@ DButton {
     borderRadius: AppThemes.raisedButtonRadius
     color: AppThemes.raisedButtonBackground
     hoverColor: AppThemes.primary
+    // Paler while it cannot be pressed (a send on its way).
+    opacity: enabled ? 1 : 0.5
 
     contentItem: Row {
         spacing: AppThemes.raisedButtonIconGap

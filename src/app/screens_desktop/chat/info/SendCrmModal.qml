@@ -16,6 +16,7 @@ Dialog {
     modal: true
     anchors.centerIn: Overlay.overlay
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: PopupCard {}
     title: LocaleKeys.crmModalTitle
     font.pixelSize: AppThemes.crmTitleSize
 
@@ -83,11 +84,9 @@ Dialog {
             Accessible.name: text
             onClicked: dialog.close()
         }
-        Button {
+        RaisedButton {
             text: LocaleKeys.crmModalSend
-            highlighted: true
             enabled: dialog.modalController && !dialog.modalController.sending
-            Accessible.name: text
             onClicked: dialog.modalController.sendToCrm()
         }
     }
