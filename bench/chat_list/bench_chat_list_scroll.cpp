@@ -1,7 +1,6 @@
 // Scrolling the chat table through 10,000 chats, offscreen: the time of each frame while the
 // list moves one screen at a time from top to bottom (layout and rendering included), and how
 // many row delegates exist at the end (rows are reused, so it stays near one screenful).
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -9,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include "core/infrastructure/firebase/service/DbService.h"
-#include "core/language/Localization.h"
 #include "domains/app/models/AppData.h"
 #include "screens_desktop/chat/list/DChatListController.h"
 #include "support/FakeAppSession.h"
@@ -108,14 +106,3 @@ void BM_ScrollTenThousandChats(benchmark::State& state) {
 BENCHMARK(BM_ScrollTenThousandChats)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
-    QGuiApplication app(argc, argv);
-    Localization::install(QLocale(QStringLiteral("en_US")));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,7 +1,6 @@
 // The conversation pane, offscreen: opening a chat of 2,000 messages until its first frame
 // (controller, loaded messages, the page built and rendered at the newest message), and one
 // live message until the frame that shows it.
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -13,7 +12,6 @@
 #include <chrono>
 
 #include "core/controllers/LifeCycleController.h"
-#include "core/language/Localization.h"
 #include "core/registry/Registry.h"
 #include "core/storage/KeyValueStore.h"
 #include "domains/app/models/AppData.h"
@@ -163,15 +161,3 @@ void BM_LiveMessageToFrame(benchmark::State& state) {
 BENCHMARK(BM_LiveMessageToFrame)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
-    qputenv("TZ", "Europe/Moscow");
-    QGuiApplication app(argc, argv);
-    Localization::install(QLocale(QStringLiteral("en_US")));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

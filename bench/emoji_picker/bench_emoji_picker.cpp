@@ -2,7 +2,6 @@
 // the grids built, the first page drawn), switching from each category to the next with the
 // frame that shows it, and scrolling every category from top to bottom one page at a time,
 // each frame drawn (the time of each frame, and how many frames in all).
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -12,7 +11,6 @@
 
 #include <memory>
 
-#include "core/language/Localization.h"
 #include "core/storage/KeyValueStore.h"
 #include "core/util/libs/emoji_picker/EmojiPicker.h"
 
@@ -128,14 +126,3 @@ void BM_ScrollEveryCategory(benchmark::State& state) {
 BENCHMARK(BM_ScrollEveryCategory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
-    QGuiApplication app(argc, argv);
-    Localization::install(QLocale(QStringLiteral("en_US")));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

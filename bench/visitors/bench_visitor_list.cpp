@@ -3,7 +3,6 @@
 // many of those cells exist (only the rows on screen have one), what a visitor event costs from
 // the store to the row, and the memory the section takes for its visitors.
 #include <QFile>
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -11,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include "core/infrastructure/firebase/service/DbService.h"
-#include "core/language/Localization.h"
 #include "domains/app/models/AppData.h"
 #include "screens_desktop/visitor/online/DVisitorListController.h"
 #include "support/FakeAppSession.h"
@@ -142,14 +140,3 @@ void BM_VisitorUpdated(benchmark::State& state) {
 BENCHMARK(BM_VisitorUpdated)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
-    QGuiApplication app(argc, argv);
-    Localization::install(QLocale(QStringLiteral("en_US")));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
