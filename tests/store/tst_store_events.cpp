@@ -58,6 +58,23 @@ private slots:
             << QStringList{zero, "user deleted visitor-1"};
         QTest::newRow("removeUser unknown")
             << nothing << Op([](DbService& db) { db.removeUser("nobody"); }) << QStringList{};
+        QTest::newRow("updateUsersData: one count for the batch, then each user")
+            << lostChat << Op([](DbService& db) {
+                   db.updateUsersData(
+                       {user("visitor-2", true), fire::User(), user("visitor-1", true)});
+               })
+            << QStringList{"counts 1/0/0 unread 2 visitors 0", "user visitor-2", "user visitor-1"};
+        QTest::newRow("updateChatsData: one count for the batch, then each chat")
+            << lostChat << Op([](DbService& db) {
+                   db.updateChatsData({chat({.key = "c2", .visitor = "v2", .unread = 1}),
+                                       fire::FireChat(), chat({.key = "c1", .unread = 4})});
+               })
+            << QStringList{"counts 0/0/2 unread 5 visitors 0", "updated c2 previous none",
+                           "updated c1 previous yes"};
+        QTest::newRow("empty batches are silent") << lostChat << Op([](DbService& db) {
+            db.updateUsersData({});
+            db.updateChatsData({fire::FireChat()});
+        }) << QStringList{};
         QTest::newRow("createChat new")
             << nothing << Op([](DbService& db) { db.createChat(chat({.key = "c1", .unread = 2})); })
             << QStringList{"counts 0/0/1 unread 2 visitors 0", "created c1"};

@@ -33,7 +33,8 @@ public:
 }  // namespace
 
 // Random operation sequences on two stores: `fast` as built, and `full`, which re-classifies
-// every chat at every user change as the plain rule reads. Both must agree at every step,
+// every chat at every user change as the plain rule reads and takes a reload's batch record by
+// record. Both must agree at every step,
 // and the incremental counters must equal a recount from the sets. The clock moves between
 // user changes, often to just before, at or just after the moment a waiting chat's 30 s are
 // over, so a user change has to promote exactly the chats whose wait is over.
@@ -171,8 +172,30 @@ private slots:
                 op = [key](DbService& db) {
                     db.removeChat(key);
                 };
-            } else if (kind < 55) {
+            } else if (kind < 50) {
                 changeUser(user(pick(users), random.bounded(2)));
+            } else if (kind < 55) {
+                // A reload's batch: re-classified once for all its records, it must end where
+                // the records one by one end.
+                const int count = 1 + random.bounded(4);
+                if (random.bounded(2)) {
+                    QList<fire::User> batch;
+                    for (int i = 0; i < count; ++i) batch << user(pick(users), random.bounded(2));
+                    fast.db->updateUsersData(batch);
+                    for (const auto& u : std::as_const(batch)) full.db->changeUser(u);
+                } else {
+                    QList<fire::FireChat> batch;
+                    for (int i = 0; i < count; ++i) {
+                        batch << chat({.key = pick(chatKeys),
+                                       .visitor = pick(visitors),
+                                       .operators = operatorChoices.at(
+                                           random.bounded(operatorChoices.size())),
+                                       .unread = random.bounded(4),
+                                       .widgetId = 1 + random.bounded(3)});
+                    }
+                    fast.db->updateChatsData(batch);
+                    for (const auto& c : std::as_const(batch)) full.db->updateChatData(c);
+                }
             } else if (kind < 60) {
                 const QString key = pick(users);
                 fast.db->removeUser(key);

@@ -1,12 +1,14 @@
 #include "core/event_bus/EventBus.h"
 
-#include <QMetaObject>
+#include <QTimerEvent>
 
 #include <algorithm>
 
 #include "core/crash/CrashGuard.h"
 
-EventBus::Subscription::Handle::~Handle() { cancel(); }
+EventBus::Subscription::Handle::~Handle() {
+    cancel();
+}
 
 void EventBus::Subscription::Handle::cancel() {
     if (auto alive = listener.lock())
@@ -32,8 +34,7 @@ EventBus::EventBus(QObject* parent) : QObject(parent) {}
 EventBus::~EventBus() {
     // Subscriptions may outlive the bus; their listeners are owned here and simply expire.
     for (auto& [type, listeners] : m_listeners)
-        for (auto& listener : listeners)
-            listener->active = false;
+        for (auto& listener : listeners) listener->active = false;
 }
 
 EventBus::Subscription EventBus::subscribe(std::type_index type,
@@ -56,14 +57,18 @@ void EventBus::enqueue(std::type_index type, std::shared_ptr<const void> event) 
     if (pending.listeners.empty())
         return;
     m_queue.push_back(std::move(pending));
-    if (!m_deliveryScheduled) {
-        m_deliveryScheduled = true;
-        QMetaObject::invokeMethod(this, &EventBus::deliver, Qt::QueuedConnection);
-    }
+    if (!m_delivery.isActive())
+        m_delivery.start(0, this);
+}
+
+void EventBus::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_delivery.timerId())
+        return QObject::timerEvent(event);
+    deliver();
 }
 
 void EventBus::deliver() {
-    m_deliveryScheduled = false;
+    m_delivery.stop();
     // Events fired by handlers during this round are appended and delivered in the same round,
     // still after the handler that fired them has returned.
     while (!m_queue.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QObject>
 
 #include <deque>
@@ -45,8 +46,7 @@ public:
 
     template <class Event>
     void fire(Event event) {
-        enqueue(std::type_index(typeid(Event)),
-                std::make_shared<const Event>(std::move(event)));
+        enqueue(std::type_index(typeid(Event)), std::make_shared<const Event>(std::move(event)));
     }
 
     // Number of events fired but not delivered yet.
@@ -65,10 +65,14 @@ private:
     Subscription subscribe(std::type_index type, std::function<void(const void*)> call);
     void enqueue(std::type_index type, std::shared_ptr<const void> event);
     void deliver();
+    void timerEvent(QTimerEvent* event) override;
 
     std::unordered_map<std::type_index, std::vector<std::shared_ptr<Listener>>> m_listeners;
     std::deque<Pending> m_queue;
-    bool m_deliveryScheduled = false;
+    // Runs the delivery on the event loop's next turn. A zero timer rather than a posted call:
+    // it wakes no sleeping loop thread and takes no lock, which is most of the cost of an event
+    // when a server sends many in a row.
+    QBasicTimer m_delivery;
 };
 
 struct EventBus::Subscription::Handle {

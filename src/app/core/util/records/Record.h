@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -38,7 +39,7 @@
 // that reads it. The reader walks the fields in order, the writer writes every key in the same
 // order with absent values as null, equality and hash cover the record's kind and all fields,
 // and the text form is "Name(field: value, ...)". A record is immutable: it hands out const
-// references only and changes by copyWith into a new record.
+// references only and changes by copyWith into a new record; copies share the values.
 
 namespace record_ops {
 
@@ -222,9 +223,9 @@ public:
     using DataType = Data;
 
     Record() = default;
-    explicit Record(Data data) : m_data(std::move(data)) {}
+    explicit Record(Data data) : m_data(std::make_shared<const Data>(std::move(data))) {}
 
-    const Data& data() const { return m_data; }
+    const Data& data() const { return m_data ? *m_data : emptyData(); }
 
     // Reads a JSON object field by field; raises RecordError on the first field that fails.
     static Derived fromJson(const Json& json, const TimeSource& time = TimeSource::system()) {
@@ -259,7 +260,7 @@ public:
             }
         }
         const ReadContext context{time};
-        Data data = m_data;
+        Data data = this->data();
         readFields(values, context, data, true);
         return Derived(std::move(data));
     }
@@ -270,8 +271,8 @@ public:
         std::apply(
             [&](const auto&... field) {
                 ((result[field.key] =
-                      record_ops::ValueOps<std::remove_cvref_t<decltype(m_data.*(field.member))>>::
-                          toJson(m_data.*(field.member))),
+                      record_ops::ValueOps<std::remove_cvref_t<decltype(data().*(field.member))>>::
+                          toJson(data().*(field.member))),
                  ...);
             },
             Derived::fields());
@@ -287,8 +288,8 @@ public:
                 ((result +=
                   (first ? QString() : QStringLiteral(", ")) + QString::fromLatin1(field.name) +
                   QStringLiteral(": ") +
-                  record_ops::ValueOps<std::remove_cvref_t<decltype(m_data.*(field.member))>>::text(
-                      m_data.*(field.member)),
+                  record_ops::ValueOps<std::remove_cvref_t<decltype(data().*(field.member))>>::text(
+                      data().*(field.member)),
                   first = false),
                  ...);
             },
@@ -297,6 +298,8 @@ public:
     }
 
     friend bool operator==(const Derived& a, const Derived& b) {
+        if (a.m_data == b.m_data)
+            return true;
         return std::apply(
             [&](const auto&... field) {
                 return (
@@ -325,7 +328,7 @@ protected:
     // Records whose kind offers copyWith make it public with `using Record::copyWith;`.
     template <class Edit>
     Derived copyWith(Edit&& edit) const {
-        Data data = m_data;
+        Data data = this->data();
         std::forward<Edit>(edit)(data);
         return Derived(std::move(data));
     }
@@ -432,5 +435,12 @@ private:
             field.read(FieldInput(value ? &*value : nullptr, Derived::kName, field.key, context));
     }
 
-    Data m_data;
+    static const Data& emptyData() {
+        static const Data empty;
+        return empty;
+    }
+
+    // Shared by every copy: a record never changes, so a copy (into the store, an event, a
+    // model row) costs one reference and never the values.
+    std::shared_ptr<const Data> m_data;
 };

@@ -308,7 +308,7 @@ QCoro::Task<> ChatServerService::loadUsers(bool reload) {
     }
     releaseMemorySoon();
     if (reload) {
-        for (const auto& user : std::as_const(users)) updateUserData(user);
+        updateUsersData(users);
         for (const QString& key : goneKeys(this->users(), present)) removeUser(key);
         co_return;
     }
@@ -371,7 +371,7 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
     }
     releaseMemorySoon();
     if (reload) {
-        for (const auto& chat : std::as_const(chats)) updateChatData(chat);
+        updateChatsData(chats);
         for (const QString& key : goneKeys(this->chats(), present)) removeChat(key);
         co_return;
     }

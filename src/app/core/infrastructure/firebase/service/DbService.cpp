@@ -173,17 +173,41 @@ void DbService::updateUserData(const fire::User& user) {
     if (!key)
         return;
     storeUser(*key, user);
-    reclassifyAfterUserChange(*key);
+    reclassifyAfterUserChange({*key});
     _checkCounts();
     if (*key == operatorKey())
         _checkReAuth(user);
     eventBus().fire(ChatUserUpdatedEvent{user});
 }
 
+void DbService::updateUsersData(const QList<fire::User>& users) {
+    QStringList keys;
+    keys.reserve(users.size());
+    for (const fire::User& user : users) {
+        const auto key = storeKeyOf(user, "updateUserData");
+        if (!key)
+            continue;
+        storeUser(*key, user);
+        keys << *key;
+    }
+    if (keys.isEmpty())
+        return;
+    reclassifyAfterUserChange(keys);
+    _checkCounts();
+    const QString own = operatorKey();
+    for (const fire::User& user : users) {
+        if (!user.key())
+            continue;
+        if (*user.key() == own)
+            _checkReAuth(user);
+        eventBus().fire(ChatUserUpdatedEvent{user});
+    }
+}
+
 void DbService::removeUser(const QString& userKey) {
     if (!m_users.remove(userKey))
         return;
-    reclassifyAfterUserChange(userKey);
+    reclassifyAfterUserChange({userKey});
     _checkCounts();
     eventBus().fire(ChatUserDeletedEvent{userKey});
 }
@@ -207,6 +231,23 @@ void DbService::updateChatData(const fire::FireChat& chat) {
     storeChat(*key, chat);
     _checkChatCount(*key, chat, true);
     eventBus().fire(ChatUpdatedEvent{chat, std::move(previous), isHistoryStore()});
+}
+
+void DbService::updateChatsData(const QList<fire::FireChat>& chats) {
+    QList<ChatUpdatedEvent> events;
+    events.reserve(chats.size());
+    for (const fire::FireChat& chat : chats) {
+        const auto key = storeKeyOf(chat, "updateChatData");
+        if (!key)
+            continue;
+        events.append(ChatUpdatedEvent{chat, getChat(*key), isHistoryStore()});
+        storeChat(*key, chat);
+        _checkChatCount(*key, chat);
+    }
+    if (events.isEmpty())
+        return;
+    _checkCounts();
+    for (ChatUpdatedEvent& event : events) eventBus().fire(std::move(event));
 }
 
 void DbService::removeChat(const QString& chatKey) {
@@ -520,7 +561,7 @@ void DbService::_checkChatCount(const QString& chatKey, const fire::FireChat& ch
         _checkCounts();
 }
 
-void DbService::reclassifyAfterUserChange(const QString& userKey) {
+void DbService::reclassifyAfterUserChange(const QStringList& userKeys) {
     if (m_fullPassDue) {
         classifyAllChats();
         return;
@@ -529,8 +570,12 @@ void DbService::reclassifyAfterUserChange(const QString& userKey) {
     // chats of that visitor, the chats not looked at since their visitor arrived, and the
     // waiting chats whose wait is over. A waiting chat whose wait is not over would keep
     // waiting: nothing it depends on has changed since its last pass.
-    QSet<QString> affected = m_chatsByVisitor.value(userKey);
-    affected.unite(m_staleChats);
+    QSet<QString> affected = std::exchange(m_staleChats, {});
+    for (const QString& userKey : userKeys) {
+        if (const auto byVisitor = m_chatsByVisitor.constFind(userKey);
+            byVisitor != m_chatsByVisitor.cend())
+            affected.unite(*byVisitor);
+    }
     for (const QString& key : m_otherPendingSince.startedBy(m_time.nowMs() - kOtherPendingMs))
         affected.insert(key);
     for (const QString& key : std::as_const(affected))

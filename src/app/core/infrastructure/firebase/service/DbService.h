@@ -100,6 +100,10 @@ public:
     void removeUser(const QString& userKey);
     void createChat(const fire::FireChat& chat);
     void updateChatData(const fire::FireChat& chat);
+    // A reload's records: each stored with its own event as updateUserData and updateChatData
+    // store them, re-classified and counted once for all of them (one counters event first).
+    void updateUsersData(const QList<fire::User>& users);
+    void updateChatsData(const QList<fire::FireChat>& chats);
     void removeChat(const QString& chatKey);
     void createUserKey(qint64 widgetId, const UserKeyMap& userKeys);
     void updateUserKey(qint64 widgetId, const UserKeyMap& userKeys);
@@ -202,9 +206,9 @@ private:
     void storeUser(const QString& key, const fire::User& user);
     void _checkChatCount(const QString& chatKey, const fire::FireChat& chat,
                          bool checkAllCounts = false);
-    // Re-classifies after a change of the user `userKey`: the chats that the change can move,
+    // Re-classifies after a change of the users `userKeys`: the chats that the change can move,
     // or all of them when something else has changed that the last pass did not see.
-    void reclassifyAfterUserChange(const QString& userKey);
+    void reclassifyAfterUserChange(const QStringList& userKeys);
     void classifyAllChats();
     void _tickOtherChatPending();
     void ensureOtherPendingTimer();
