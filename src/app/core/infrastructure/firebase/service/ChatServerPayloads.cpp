@@ -53,12 +53,15 @@ fire::Visitor mergeVisitorUpdate(const fire::Visitor& stored, const JsonNode& pa
     return stored.patchedWith(payload, {}, time);
 }
 
-OrderedMap<QString, QString> textValues(const JsonNode& map) {
+OrderedMap<QString, QString> textValues(const JsonNode& map, QSet<QString>* shared) {
     OrderedMap<QString, QString> out;
     if (!map.isObject())
         return out;
+    const auto share = [shared](QString text) {
+        return shared ? *shared->insert(text) : text;
+    };
     map.forEachMember([&](std::string_view key, const JsonNode& value) {
-        out.insert(textOf(key), asKeyText(value));
+        out.insert(share(textOf(key)), share(asKeyText(value)));
     });
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -41,8 +42,11 @@ PARLORA_APP_EXPORT fire::Visitor mergeVisitorUpdate(const fire::Visitor& stored,
                                                     const JsonNode& payload,
                                                     const TimeSource& time);
 
-// A map's values as texts: texts as they are, anything else in its JSON form.
-PARLORA_APP_EXPORT OrderedMap<QString, QString> textValues(const JsonNode& map);
+// A map's values as texts: texts as they are, anything else in its JSON form. With `shared`,
+// a key or value equal to one held there is that one's copy (and new ones are added): a load
+// of thousands of such maps keeps one copy of the texts they all repeat.
+PARLORA_APP_EXPORT OrderedMap<QString, QString> textValues(const JsonNode& map,
+                                                           QSet<QString>* shared = nullptr);
 
 // A value as text: a text as it is, a number in decimal, anything else in its JSON form.
 PARLORA_APP_EXPORT QString asKeyText(const JsonNode& value);

@@ -382,9 +382,10 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
 QCoro::Task<> ChatServerService::loadVisitorKeys(bool reload) {
     const SocketIoArgs answer = co_await requestMap("getAllVisitorsKeys");
     QSet<QString> present;
+    QSet<QString> repeated;  // the texts that every entry repeats, kept once
     answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         present.insert(textOf(key));
-        createVisitorKey(textOf(key), textValues(value));
+        createVisitorKey(textOf(key), textValues(value, &repeated));
     });
     if (reload) {
         for (const QString& key : goneKeys(visitorKeys(), present)) removeVisitorKey(key);

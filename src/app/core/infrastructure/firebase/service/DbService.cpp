@@ -103,7 +103,8 @@ QList<fire::FireChat> DbService::getChatsByType(const QString& type) const {
 }
 
 QSet<QString> DbService::chatKeysOfVisitor(const QString& visitorKey) const {
-    return m_chatsByVisitor.value(visitorKey);
+    const auto [first, last] = m_chatsByVisitor.equal_range(visitorKey);
+    return QSet<QString>(first, last);
 }
 
 bool DbService::checkChatInType(const fire::FireChat& chat, const QString& type) const {
@@ -252,12 +253,7 @@ void DbService::updateChatsData(const QList<fire::FireChat>& chats) {
 
 void DbService::removeChat(const QString& chatKey) {
     if (const fire::FireChat* chat = m_chats.find(chatKey)) {
-        auto byVisitor = m_chatsByVisitor.find(chat->visitor());
-        if (byVisitor != m_chatsByVisitor.end()) {
-            byVisitor->remove(chatKey);
-            if (byVisitor->isEmpty())
-                m_chatsByVisitor.erase(byVisitor);
-        }
+        m_chatsByVisitor.remove(chat->visitor(), chatKey);
         m_chats.remove(chatKey);
     }
     forgetOtherPending(chatKey);
@@ -350,9 +346,8 @@ void DbService::addUserWithoutEvents(const fire::User& user) {
         return;
     storeUser(*key, user);
     // The chats of this visitor keep their classification until the next pass over them.
-    if (const auto byVisitor = m_chatsByVisitor.constFind(*key);
-        byVisitor != m_chatsByVisitor.cend())
-        m_staleChats.unite(*byVisitor);
+    const auto [first, last] = m_chatsByVisitor.equal_range(*key);
+    for (auto chatKey = first; chatKey != last; ++chatKey) m_staleChats.insert(*chatKey);
 }
 
 void DbService::addChatWithoutEvents(const fire::FireChat& chat) {
@@ -507,16 +502,12 @@ DbService::ChatFlags DbService::flagsOf(const fire::FireChat& chat,
 }
 
 void DbService::storeChat(const QString& key, const fire::FireChat& chat) {
-    if (const fire::FireChat* previous = m_chats.find(key);
-        previous && previous->visitor() != chat.visitor()) {
-        auto byVisitor = m_chatsByVisitor.find(previous->visitor());
-        if (byVisitor != m_chatsByVisitor.end()) {
-            byVisitor->remove(key);
-            if (byVisitor->isEmpty())
-                m_chatsByVisitor.erase(byVisitor);
-        }
+    const fire::FireChat* previous = m_chats.find(key);
+    if (!previous || previous->visitor() != chat.visitor()) {
+        if (previous)
+            m_chatsByVisitor.remove(previous->visitor(), key);
+        m_chatsByVisitor.insert(chat.visitor(), key);
     }
-    m_chatsByVisitor[chat.visitor()].insert(key);
     m_chats.insert(key, chat);
 }
 
@@ -572,9 +563,8 @@ void DbService::reclassifyAfterUserChange(const QStringList& userKeys) {
     // waiting: nothing it depends on has changed since its last pass.
     QSet<QString> affected = std::exchange(m_staleChats, {});
     for (const QString& userKey : userKeys) {
-        if (const auto byVisitor = m_chatsByVisitor.constFind(userKey);
-            byVisitor != m_chatsByVisitor.cend())
-            affected.unite(*byVisitor);
+        const auto [first, last] = m_chatsByVisitor.equal_range(userKey);
+        for (auto chatKey = first; chatKey != last; ++chatKey) affected.insert(*chatKey);
     }
     for (const QString& key : m_otherPendingSince.startedBy(m_time.nowMs() - kOtherPendingMs))
         affected.insert(key);

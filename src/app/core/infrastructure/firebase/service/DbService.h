@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMultiHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -242,8 +243,9 @@ private:
     OtherPendingChats m_otherPendingSince;
     std::unique_ptr<AbstractTimer> m_otherPendingTimer;
 
-    // Which chats a user change can move: the chats by their visitor's key...
-    QHash<QString, QSet<QString>> m_chatsByVisitor;
+    // Which chats a user change can move: the chats by their visitor's key (one multi-map: a
+    // set per visitor took a kilobyte for its one chat)...
+    QMultiHash<QString, QString> m_chatsByVisitor;
     // ...plus the chats whose visitor record arrived without a re-classification, plus the
     // waiting chats whose wait is over (the others would come out as they are)...
     QSet<QString> m_staleChats;

@@ -200,12 +200,10 @@ void ChatListModel::replaceChat(int row, const fire::FireChat& chat, int toRow) 
 }
 
 int ChatListModel::userChanged(const QString& userKey) {
-    const auto it = m_chatsOfUser.constFind(userKey);
-    if (it == m_chatsOfUser.constEnd())
-        return 0;
     int refreshed = 0;
-    for (const QString& chatKey : *it) {
-        const int row = indexOf(chatKey);
+    const auto [first, last] = m_chatsOfUser.equal_range(userKey);
+    for (auto it = first; it != last; ++it) {
+        const int row = indexOf(*it);
         if (row < 0)
             continue;
         const QModelIndex changed = index(row);
@@ -248,19 +246,12 @@ QSet<QString> ChatListModel::usersOf(const fire::FireChat& chat) {
 
 void ChatListModel::indexUsers(const fire::FireChat& chat) {
     const QString chatKey = keyOf(chat);
-    for (const QString& user : usersOf(chat)) m_chatsOfUser[user].insert(chatKey);
+    for (const QString& user : usersOf(chat)) m_chatsOfUser.insert(user, chatKey);
 }
 
 void ChatListModel::unindexUsers(const fire::FireChat& chat) {
     const QString chatKey = keyOf(chat);
-    for (const QString& user : usersOf(chat)) {
-        auto it = m_chatsOfUser.find(user);
-        if (it == m_chatsOfUser.end())
-            continue;
-        it->remove(chatKey);
-        if (it->isEmpty())
-            m_chatsOfUser.erase(it);
-    }
+    for (const QString& user : usersOf(chat)) m_chatsOfUser.remove(user, chatKey);
 }
 
 void ChatListModel::reindexFrom(int row) {

@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QMultiHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -109,6 +110,7 @@ private:
     QPointer<DbService> m_store;
     QList<std::shared_ptr<Row>> m_rows;
     QHash<QString, Row*> m_rowOfKey;
-    // user key -> keys of the chats whose rows show that user
-    QHash<QString, QSet<QString>> m_chatsOfUser;
+    // user key -> keys of the chats whose rows show that user. One multi-map for all of them:
+    // most users show in one chat, and a set per user took a kilobyte for that one key.
+    QMultiHash<QString, QString> m_chatsOfUser;
 };
