@@ -149,11 +149,19 @@ private slots:
         QCOMPARE(history->rateLinkText(), QString("Excellent"));
         QTRY_COMPARE_WITH_TIMEOUT(f.requestsTo(kHistory), 5, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(history->page(), 1, 5000);
-        const auto last = f.filterOf(kHistory);
-        QCOMPARE(last.at(0).second, QString("0"));
-        QVERIFY(last.contains(std::pair<QString, QString>("filter[rates][]", "5")));
-        QVERIFY(last.contains(std::pair<QString, QString>("filter[users][]", "3")));
-        QVERIFY(last.contains(std::pair<QString, QString>("filter[users][]", "1")));
+        // The three ticks' loads go out side by side and may reach the server in any order:
+        // one of them, the newest, carries every filter from page 1.
+        int carryingAll = 0;
+        for (int n = 2; n < 5; ++n) {
+            const auto filter = f.filterOf(kHistory, n);
+            if (filter.contains(std::pair<QString, QString>("filter[rates][]", "5")) &&
+                filter.contains(std::pair<QString, QString>("filter[users][]", "3")) &&
+                filter.contains(std::pair<QString, QString>("filter[users][]", "1"))) {
+                QCOMPARE(filter.at(0).second, QString("0"));
+                ++carryingAll;
+            }
+        }
+        QCOMPARE(carryingAll, 1);
 
         history->selectedWidgetUpdated(8);
         QTRY_COMPARE_WITH_TIMEOUT(f.requestsTo(kHistory), 6, 5000);
