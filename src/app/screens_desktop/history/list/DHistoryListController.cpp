@@ -68,9 +68,7 @@ DHistoryListController::DHistoryListController(AppSession& session, TimeSource& 
           },
           [&time] { return time.nowMs(); })) {
     m_rows->setStore(m_store.get());
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(time.nowMs()).toLocalTime();
-    m_filter.dateStart = now.addDays(-7);
-    m_filter.dateEnd = now;
+    m_filter.startWeekBefore(time.nowMs());
     m_wanted = m_filter;
 }
 
@@ -217,16 +215,13 @@ void DHistoryListController::clearRates() {
 
 void DHistoryListController::dateUpdated(int type, const QDateTime& start, const QDateTime& end) {
     Filter filter = m_wanted;
-    filter.dateType = dateSelectorTypeOf(type);
-    filter.dateStart = start;
-    filter.dateEnd = end;
-    filter.page = 1;
+    filter.chooseDates(type, start, end);
     load(filter);
 }
 
 void DHistoryListController::pageChosen(int page) {
     Filter filter = m_wanted;
-    filter.page = std::max(1, page);
+    filter.choosePage(page);
     load(filter);
 }
 

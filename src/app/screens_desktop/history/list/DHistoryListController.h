@@ -17,6 +17,7 @@
 #include "core/Export.h"
 #include "core/registry/RegistryHooks.h"
 #include "core/util/date/DateSelection.h"
+#include "core/util/date/DatedPageFilter.h"
 #include "core/util/libs/saver/DSaver.h"
 #include "core/util/records/Json.h"
 #include "domains/auth/models/User.h"
@@ -145,14 +146,10 @@ signals:
     void loadFailed();
 
 private:
-    struct Filter {
-        int page = 1;
+    struct Filter : DatedPageFilter {
         std::optional<qint64> widgetId;
         QList<qint64> users;
         QList<qint64> rates;
-        DateSelectorBtnTypes dateType = DateSelectorBtnTypes::week;
-        QDateTime dateStart;
-        QDateTime dateEnd;
     };
 
     static api::HistoryListRequest requestFor(const Filter& filter);

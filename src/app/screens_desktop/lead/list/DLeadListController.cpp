@@ -29,9 +29,7 @@ void showLoadingError() {
 
 DLeadListController::DLeadListController(TimeSource& time, ApiProvider* api, QObject* parent)
     : QObject(parent), m_api(api), m_leads(std::make_unique<LeadListModel>(time)) {
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(time.nowMs()).toLocalTime();
-    m_filter.dateStart = now.addDays(-7);
-    m_filter.dateEnd = now;
+    m_filter.startWeekBefore(time.nowMs());
     m_wanted = m_filter;
 }
 
@@ -60,16 +58,13 @@ void DLeadListController::search() {
 
 void DLeadListController::dateUpdated(int type, const QDateTime& start, const QDateTime& end) {
     Filter filter = m_wanted;
-    filter.dateType = dateSelectorTypeOf(type);
-    filter.dateStart = start;
-    filter.dateEnd = end;
-    filter.page = 1;
+    filter.chooseDates(type, start, end);
     load(filter);
 }
 
 void DLeadListController::pageChosen(int page) {
     Filter filter = m_wanted;
-    filter.page = std::max(1, page);
+    filter.choosePage(page);
     load(filter);
 }
 

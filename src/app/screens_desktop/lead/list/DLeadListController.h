@@ -12,6 +12,7 @@
 #include "core/Export.h"
 #include "core/registry/RegistryHooks.h"
 #include "core/util/date/DateSelection.h"
+#include "core/util/date/DatedPageFilter.h"
 #include "core/util/libs/saver/DSaver.h"
 #include "domains/chat/models/requests/LeadListRequest.h"
 #include "screens_desktop/lead/list/LeadListModel.h"
@@ -87,12 +88,7 @@ signals:
     void loadFailed();
 
 private:
-    struct Filter {
-        int page = 1;
-        DateSelectorBtnTypes dateType = DateSelectorBtnTypes::week;
-        QDateTime dateStart;
-        QDateTime dateEnd;
-    };
+    using Filter = DatedPageFilter;
 
     api::LeadListRequest requestFor(const Filter& filter, bool forExport) const;
     void load(Filter filter);
