@@ -232,10 +232,12 @@ class Accessibility {
             async () => !(await this.dump()).some((n) => Accessibility.matches(n, name, role)), ms);
     }
 
+    // Asks again while the control is not found or refuses: a page still coming in (the
+    // login page after the splash) can show a control a moment before it can be focused.
     async focus(name, options = {}) {
         await this.waitFor(name, options);
-        const done = await this.call('focus', Accessibility.query(name, options));
-        assert.ok(done, `${Accessibility.label(name, options.role)} can take the focus`);
+        await waitFor(`${Accessibility.label(name, options.role)} to take the focus`,
+            async () => (await this.call('focus', Accessibility.query(name, options)))?.done, 5000);
     }
 
     async text(name, options = {}) {
