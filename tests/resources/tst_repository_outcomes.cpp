@@ -57,7 +57,9 @@ Run callOf(QCoro::Task<DataResponse<T>> (Repository::*method)(Args...),
             else
                 return Repository(clients.api);
         }();
-        co_return outcomeOf(co_await (repository.*method)(args...));
+        auto call = (repository.*method)(args...);
+        DataResponse<T> answer = co_await call;
+        co_return outcomeOf(answer);
     };
 }
 

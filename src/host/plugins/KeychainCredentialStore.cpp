@@ -52,18 +52,24 @@ KeychainCredentialStore::KeychainCredentialStore(QString service) : m_service(st
 QCoro::Task<CredentialStore::Result> KeychainCredentialStore::read(QString key) {
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
-    co_return co_await finish(job, false);
+    auto finishing = finish(job, false);
+    CredentialStore::Result result = co_await finishing;
+    co_return result;
 }
 
 QCoro::Task<CredentialStore::Result> KeychainCredentialStore::write(QString key, QString value) {
     auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(value);
-    co_return co_await finish(job, false);
+    auto finishing = finish(job, false);
+    CredentialStore::Result result = co_await finishing;
+    co_return result;
 }
 
 QCoro::Task<CredentialStore::Result> KeychainCredentialStore::remove(QString key) {
     auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
-    co_return co_await finish(job, true);
+    auto finishing = finish(job, true);
+    CredentialStore::Result result = co_await finishing;
+    co_return result;
 }

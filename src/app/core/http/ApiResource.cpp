@@ -9,7 +9,9 @@ ApiProvider& ApiResource::api() {
 }
 
 QCoro::Task<HttpResult> ApiResource::request(HttpRequest request) {
-    co_return co_await api().client().send(std::move(request));
+    auto sending = api().client().send(std::move(request));
+    HttpResult result = co_await sending;
+    co_return result;
 }
 
 HttpRequest ApiResource::jsonRequest(QByteArray method, QString path, nlohmann::ordered_json body) {

@@ -19,7 +19,8 @@ QCoro::Task<HttpResult> AuthApiProvider::signInResult(QString email, QString pas
         body["service_id"] = *serviceId;
     const HttpRequest login =
         jsonRequest(QByteArrayLiteral("POST"), QStringLiteral("/auth/login"), std::move(body));
-    HttpResult result = co_await request(login);
+    auto sending = request(login);
+    HttpResult result = co_await sending;
     if (result.failed())
         qCWarning(lcAuthApi).noquote() << HttpClient::describe(login, result);
     co_return result;
@@ -28,5 +29,7 @@ QCoro::Task<HttpResult> AuthApiProvider::signInResult(QString email, QString pas
 QCoro::Task<std::optional<HttpAnswer>> AuthApiProvider::getMe() {
     HttpRequest me;
     me.path = QStringLiteral("/auth/me");
-    co_return (co_await request(std::move(me))).answer;
+    auto sending = request(std::move(me));
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
 }

@@ -350,7 +350,8 @@ QCoro::Task<OrderedMap<QString, fire::Message>> ChatController::getChatMessages(
     if (!m_fireDb)
         throw ChatNotStoredError("no store for the chat " + utf8(m_chatKey));
     auto messages = m_fireDb->getChatMessages(m_chatKey);
-    co_return co_await std::move(messages);
+    OrderedMap<QString, fire::Message> loaded = co_await std::move(messages);
+    co_return loaded;
 }
 
 void ChatController::sendPrinting(const QString& text) {

@@ -9,12 +9,16 @@ QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::get(QString path, QStrin
     HttpRequest get;
     get.path = std::move(path);
     get.query = std::move(query);
-    co_return (co_await request(std::move(get))).answer;
+    auto sending = request(std::move(get));
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
 }
 
 QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::post(QString path, Json body) {
     HttpRequest post = jsonRequest(QByteArrayLiteral("POST"), std::move(path), std::move(body));
-    co_return (co_await request(std::move(post))).answer;
+    auto sending = request(std::move(post));
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
 }
 
 QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::getClient() {
@@ -42,7 +46,9 @@ QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::uploadFile(qint64 chatId
     form.file = MultipartFile{QStringLiteral("file"), attachment.path(), attachment.name()};
     upload.form = std::move(form);
     upload.uploadProgress = std::move(progress);
-    co_return (co_await request(std::move(upload))).answer;
+    auto sending = request(std::move(upload));
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
 }
 
 QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::firstConnect(qint64 chatId,

@@ -15,18 +15,24 @@ QCoro::Task<std::optional<HttpAnswer>> FastMessageApiProvider::create(
     HttpRequest create =
         jsonRequest(QByteArrayLiteral("POST"), QStringLiteral("/chat/client/fast_message"),
                     fastMessage.toJson());
-    co_return (co_await request(std::move(create))).answer;
+    auto sending = request(std::move(create));
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
 }
 
 QCoro::Task<std::optional<HttpAnswer>> FastMessageApiProvider::update(qint64 id, QString message) {
     HttpRequest update =
         jsonRequest(QByteArrayLiteral("PUT"), pathOf(id), {{"message", message.toStdString()}});
-    co_return (co_await request(std::move(update))).answer;
+    auto sending = request(std::move(update));
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
 }
 
 QCoro::Task<std::optional<HttpAnswer>> FastMessageApiProvider::remove(qint64 id) {
     HttpRequest remove;
     remove.method = "DELETE";
     remove.path = pathOf(id);
-    co_return (co_await request(std::move(remove))).answer;
+    auto sending = request(std::move(remove));
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
 }

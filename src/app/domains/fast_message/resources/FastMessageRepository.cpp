@@ -15,16 +15,19 @@ api::FastMessage storedReply(const HttpAnswer& answer) {
 QCoro::Task<DataResponse<api::FastMessage>> FastMessageRepository::create(
     api::FastMessage fastMessage) {
     constexpr OutcomeRules created{&isStatus200Or201, true, ErrorMessage::StatusText};
-    co_return toDataResponse<api::FastMessage>(
-        co_await m_fastMessageApiProvider.create(std::move(fastMessage)), created, storedReply);
+    auto sending = m_fastMessageApiProvider.create(std::move(fastMessage));
+    std::optional<HttpAnswer> answer = co_await sending;
+    co_return toDataResponse<api::FastMessage>(answer, created, storedReply);
 }
 
 QCoro::Task<DataResponse<bool>> FastMessageRepository::update(qint64 id, QString message) {
-    co_return toDataResponse<bool>(co_await m_fastMessageApiProvider.update(id, std::move(message)),
-                                   kRules, answerAccepted);
+    auto sending = m_fastMessageApiProvider.update(id, std::move(message));
+    std::optional<HttpAnswer> answer = co_await sending;
+    co_return toDataResponse<bool>(answer, kRules, answerAccepted);
 }
 
 QCoro::Task<DataResponse<bool>> FastMessageRepository::remove(qint64 id) {
-    co_return toDataResponse<bool>(co_await m_fastMessageApiProvider.remove(id), kRules,
-                                   answerAccepted);
+    auto sending = m_fastMessageApiProvider.remove(id);
+    std::optional<HttpAnswer> answer = co_await sending;
+    co_return toDataResponse<bool>(answer, kRules, answerAccepted);
 }

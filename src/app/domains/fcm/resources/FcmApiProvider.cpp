@@ -14,10 +14,14 @@ HttpRequest tokenRequest(QByteArray method, const QString& token) {
 
 QCoro::Task<std::optional<HttpAnswer>> FcmApiProvider::create(QString token) {
     HttpRequest create = tokenRequest(QByteArrayLiteral("POST"), token);
-    co_return (co_await request(std::move(create))).answer;
+    auto sending = request(std::move(create));
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
 }
 
 QCoro::Task<std::optional<HttpAnswer>> FcmApiProvider::remove(QString token) {
     HttpRequest remove = tokenRequest(QByteArrayLiteral("DELETE"), token);
-    co_return (co_await request(std::move(remove))).answer;
+    auto sending = request(std::move(remove));
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
 }

@@ -9,11 +9,13 @@ constexpr OutcomeRules kRules{&isStatus200, true, ErrorMessage::StatusText};
 }  // namespace
 
 QCoro::Task<DataResponse<bool>> FcmRepository::createToken(QString token) {
-    co_return toDataResponse<bool>(co_await m_fcmApiProvider.create(std::move(token)), kRules,
-                                   answerAccepted);
+    auto sending = m_fcmApiProvider.create(std::move(token));
+    std::optional<HttpAnswer> answer = co_await sending;
+    co_return toDataResponse<bool>(answer, kRules, answerAccepted);
 }
 
 QCoro::Task<DataResponse<bool>> FcmRepository::deleteToken(QString token) {
-    co_return toDataResponse<bool>(co_await m_fcmApiProvider.remove(std::move(token)), kRules,
-                                   answerAccepted);
+    auto sending = m_fcmApiProvider.remove(std::move(token));
+    std::optional<HttpAnswer> answer = co_await sending;
+    co_return toDataResponse<bool>(answer, kRules, answerAccepted);
 }

@@ -14,5 +14,7 @@ QCoro::Task<std::optional<HttpAnswer>> UserApiProvider::setOnline(QString key, q
     request.query = encodeQuery({{QStringLiteral("key"), key},
                                  {QStringLiteral("serviceId"), QString::number(serviceId)},
                                  {QStringLiteral("accountId"), QString::number(accountId)}});
-    co_return (co_await m_node().client().send(std::move(request))).answer;
+    auto sending = m_node().client().send(std::move(request));
+    HttpResult result = co_await sending;
+    co_return std::move(result.answer);
 }

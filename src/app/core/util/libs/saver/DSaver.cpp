@@ -77,7 +77,8 @@ QCoro::Task<QByteArray> DSaver::download(const DownloadLink& link) {
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         setProgress(total > 0 ? qreal(received) / qreal(total) : -1);
     });
-    co_await qCoro(reply.get()).waitForFinished();
+    auto finished = qCoro(reply.get()).waitForFinished();
+    co_await std::move(finished);
     if (!self || !reply)
         throw SaveAsError("download abandoned");
     reply->deleteLater();
