@@ -27,6 +27,10 @@
 #include "domains/chat/models/ChatWidgetSettings.h"
 #include "domains/chat/models/OfflineMessage.h"
 #include "domains/chat/models/Visit.h"
+#include "domains/chat/models/responses/ChatClientResponse.h"
+#include "domains/chat/models/responses/HistoryListResponse.h"
+#include "domains/chat/models/responses/HistoryShowResponse.h"
+#include "domains/chat/models/responses/LeadListResponse.h"
 #include "domains/fast_message/models/FastMessage.h"
 
 namespace {
@@ -171,6 +175,11 @@ void readAll(const Json& json, const JsonNode& node) {
     read<api::User>(json, node);
     read<AppData>(json, node);
     read<PushMessage>(json, node);
+    // The REST answers read straight from the parsed text (history, leads) and the others.
+    read<api::HistoryListResponse>(json, node);
+    read<api::HistoryShowResponse>(json, node);
+    read<api::LeadListResponse>(json, node);
+    read<api::ChatClientResponse>(json, node);
     if (const auto push = PushMessage::fromPushData(json))
         exercise(*push);
 }

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "ChatFixtures.h"
+#include "core/crash/CrashGuard.h"
 #include "core/http/ApiProvider.h"
 #include "core/util/records/RecordError.h"
 #include "domains/chat/resources/ChatRepository.h"
@@ -19,6 +20,16 @@ json clientAnswer(json widgets, json settings) {
             {"chat_widget_settings", std::move(settings)},
             {"default_settings", {{"message_sound", "bell"}}},
             {"chat_widget_ids_with_integrations", {12, 14.0}}};
+}
+
+// A record's text form, or its error's as a caller sees it.
+template <class R>
+QString recordText(const json& body) {
+    try {
+        return R::fromJson(body).toString();
+    } catch (const RecordError&) {
+        return CrashGuard::describe(std::current_exception());
+    }
 }
 
 }  // namespace
@@ -74,6 +85,63 @@ private slots:
         QCOMPARE(page.chatStat()["all"].get<int>(), 3);
         answer.erase("users");
         QVERIFY_THROWS_EXCEPTION(RecordError, api::HistoryListResponse::fromJson(answer));
+    }
+
+    // The large answers are read straight from their parsed text: a body that fails its record
+    // is refused with the error the same body gives as a tree, a text body as before, and a
+    // repeated key counts once with its last value.
+    void largeAnswersReadAsTheirTreesRead_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        const auto row = [](const char* name, const char* path, QByteArray body) {
+            QTest::newRow(name) << QByteArray(path) << body;
+        };
+        row("leads", "/api/chat/client/offline_messages/",
+            R"({"offline_messages":[{"id":1,"type_form":"callback"}],"quant":2,"quant":21})");
+        row("leads, wrong kind deep inside", "/api/chat/client/offline_messages/",
+            R"({"offline_messages":[{"id":"x"}],"quant":21})");
+        row("leads, field missing", "/api/chat/client/offline_messages/",
+            R"({"offline_messages":[]})");
+        row("history page", "/api/chat/client/history/",
+            QByteArray(R"({"chat_stat":{"all":1},"chats":[)") +
+                QByteArray::fromStdString(kFireChat.dump()) + R"(],"users":{"op1":{}}})");
+        row("history page, users no object", "/api/chat/client/history/",
+            R"({"chat_stat":{},"chats":[],"users":[1]})");
+        row("archived chat, chat no object", "/api/chat/client/history/info/12",
+            R"({"chat":5,"chat_info":{},"users":{},"chat_messages":[],"visit":{}})");
+        row("malformed", "/api/chat/client/offline_messages/", R"({"quant":)");
+    }
+    void largeAnswersReadAsTheirTreesRead() {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        ApiProvider api(server.baseUrl());
+        ScriptedAnswer answer = ScriptedAnswer::text(200, body);
+        answer.headers = {{"Content-Type", "application/json"}};
+        server.on("GET", path, answer);
+        const json tree = json::parse(body.toStdString(), nullptr, false);
+        const json asRead = tree.is_discarded() ? json(body.toStdString()) : tree;
+        // What the caller gets: the record's text form, or the error's.
+        const auto outcome = [](auto task) {
+            auto result = runTask(std::move(task));
+            if (!result->done)
+                return QStringLiteral("unfinished");
+            if (result->error)
+                return result->errorText();
+            return result->value->data ? result->value->data->toString() : QStringLiteral("none");
+        };
+        ChatRepository repository(&api);
+        if (path.endsWith("offline_messages/")) {
+            QCOMPARE(outcome(repository.getLeadList(api::LeadListRequest({0, 20}))),
+                     recordText<api::LeadListResponse>(asRead));
+        } else if (path.endsWith("history/")) {
+            QCOMPARE(outcome(repository.getHistoryList(api::HistoryListRequest({0, 20}))),
+                     recordText<api::HistoryListResponse>(asRead));
+        } else {
+            QCOMPARE(outcome(repository.getChatHistory(12)),
+                     recordText<api::HistoryShowResponse>(asRead));
+        }
     }
 
     void visitorTalkWithoutKeyOpensNothing() {

@@ -1,6 +1,7 @@
 #include "core/http/AnswerReaders.h"
 
 #include "core/util/records/JsonReader.h"
+#include "core/util/records/ParsedJson.h"
 #include "core/util/records/RecordError.h"
 
 const Json& bodyObject(const HttpAnswer& answer, const char* what) {
@@ -9,4 +10,8 @@ const Json& bodyObject(const HttpAnswer& answer, const char* what) {
                           jsonKindName(&answer.body));
     }
     return answer.body;
+}
+
+JsonNode HttpAnswer::bodyNode() const {
+    return document ? document->root() : JsonNode(body);
 }

@@ -37,6 +37,20 @@ nlohmann::ordered_json decodeBody(const QByteArray& bytes, const QByteArray& con
     return bytes.toStdString();
 }
 
+// The body of `answer` from its bytes: kept parsed when the request asks for it and the answer
+// is a successful JSON one, else decoded into a tree.
+void readBody(HttpAnswer& answer, const QByteArray& bytes, bool keepParsed) {
+    if (keepParsed && answer.isSuccessStatus() && isJsonContentType(answer.contentType) &&
+        !bytes.trimmed().isEmpty()) {
+        try {
+            answer.document = std::make_shared<const ParsedJson>(ParsedJson::parseBytes(bytes));
+            return;
+        } catch (const nlohmann::ordered_json::exception&) {
+        }
+    }
+    answer.body = decodeBody(bytes, answer.contentType);
+}
+
 // Failures of the connection itself, after which whatever arrived is not an answer.
 bool isConnectionFailure(QNetworkReply::NetworkError error) {
     if (error == QNetworkReply::InsecureRedirectError ||
@@ -190,7 +204,7 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request) {
         if (!reason.isEmpty())
             answer.statusText = QString::fromUtf8(reason);
         answer.contentType = raw->rawHeader("content-type");
-        answer.body = decodeBody(raw->readAll(), answer.contentType);
+        readBody(answer, raw->readAll(), request.keepsParsedBody);
         result.answer = std::move(answer);
     }
     if (result.answer && !result.answer->isSuccessStatus() && m_onFailedAnswer)

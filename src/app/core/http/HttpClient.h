@@ -49,6 +49,9 @@ struct HttpRequest {
     std::optional<MultipartForm> form;
     // Told as the body goes out; none for no reports.
     UploadProgress uploadProgress;
+    // A successful JSON answer is kept parsed in HttpAnswer::document instead of being built
+    // into a tree: for large answers read once into records.
+    bool keepsParsedBody = false;
 };
 
 // What a request came to: an answer (any status), or none, with the network error.

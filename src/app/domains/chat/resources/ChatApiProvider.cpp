@@ -5,10 +5,12 @@
 #include "domains/chat/models/requests/LeadListRequest.h"
 #include "screens_desktop/chat/show/models/Attachment.h"
 
-QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::get(QString path, QString query) {
+QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::get(QString path, QString query,
+                                                            bool keepsParsedBody) {
     HttpRequest get;
     get.path = std::move(path);
     get.query = std::move(query);
+    get.keepsParsedBody = keepsParsedBody;
     auto sending = request(std::move(get));
     HttpResult result = co_await sending;
     co_return std::move(result.answer);
@@ -60,15 +62,15 @@ QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::firstConnect(qint64 chat
 
 QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::getHistoryList(
     api::HistoryListRequest request) {
-    return get(QStringLiteral("/chat/client/history/"), request.toQuery());
+    return get(QStringLiteral("/chat/client/history/"), request.toQuery(), true);
 }
 
 QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::getChatHistory(qint64 chatId) {
-    return get(QStringLiteral("/chat/client/history/info/") + QString::number(chatId));
+    return get(QStringLiteral("/chat/client/history/info/") + QString::number(chatId), {}, true);
 }
 
 QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::getLeadList(api::LeadListRequest request) {
-    return get(QStringLiteral("/chat/client/offline_messages/"), request.toFilterQuery());
+    return get(QStringLiteral("/chat/client/offline_messages/"), request.toFilterQuery(), true);
 }
 
 QCoro::Task<std::optional<HttpAnswer>> ChatApiProvider::sendToCrm(qint64 chatId, Json data) {

@@ -40,6 +40,8 @@ public:
         api::CreateIntegrationChatRequest request);
 
 private:
-    QCoro::Task<std::optional<HttpAnswer>> get(QString path, QString query = {});
+    // `keepsParsedBody` for the large answers that are read once into records.
+    QCoro::Task<std::optional<HttpAnswer>> get(QString path, QString query = {},
+                                               bool keepsParsedBody = false);
     QCoro::Task<std::optional<HttpAnswer>> post(QString path, Json body);
 };

@@ -9,7 +9,7 @@ constexpr OutcomeRules kRules{};
 
 template <class R>
 R bodyRecord(const HttpAnswer& answer) {
-    return R::fromJson(answer.body);
+    return R::fromJson(answer.bodyNode());
 }
 
 std::optional<QString> chatKey(const HttpAnswer& answer) {
