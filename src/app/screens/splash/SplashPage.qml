@@ -1,11 +1,11 @@
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Parlora
 
 // Shown while a token is turned into a signed-in operator: the logo. When the service cannot
 // be reached it also says so and offers to try again at once, to sign out and to quit; it
-// tries again by itself meanwhile.
+// tries again by itself meanwhile. That panel is built the first time it is needed: the
+// splash is the first frame, and its controls and layouts would only delay it.
 Page {
     id: page
 
@@ -17,69 +17,28 @@ Page {
 
     background: null
 
-    ColumnLayout {
+    Column {
         anchors.centerIn: parent
         spacing: 16
 
         Image {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 220
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 220
             source: "qrc:/assets/images/parlora_logo.png"
             fillMode: Image.PreserveAspectFit
             sourceSize.width: 220
         }
 
-        ColumnLayout {
-            objectName: "noConnectionPanel"
-            Layout.alignment: Qt.AlignHCenter
-            spacing: 8
-            visible: page.noConnection
+        Loader {
+            id: noConnectionPanel
 
-            Label {
-                objectName: "noConnectionLabel"
-                Layout.alignment: Qt.AlignHCenter
-                text: LocaleKeys.noConnection
-                color: AppThemes.errorRed
-                font.pixelSize: AppThemes.appBarTitleSize
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
+            anchors.horizontalCenter: parent.horizontalCenter
+            active: page.noConnection
+            visible: active
 
-            Label {
-                objectName: "retryingLabel"
-                Layout.alignment: Qt.AlignHCenter
-                text: LocaleKeys.noConnectionRetrying
-                color: AppThemes.grey
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                spacing: 8
-
-                RaisedButton {
-                    objectName: "retryButton"
-                    text: LocaleKeys.retry
-                    onClicked: if (page.startup) page.startup.retryNow()
-                }
-
-                Button {
-                    objectName: "signOutButton"
-                    text: LocaleKeys.logout
-                    flat: true
-                    Accessible.name: text
-                    onClicked: if (page.startup) page.startup.signOut()
-                }
-
-                Button {
-                    objectName: "splashQuitButton"
-                    text: LocaleKeys.quit
-                    flat: true
-                    Accessible.name: text
-                    onClicked: MyApp.quit()
-                }
-            }
+            Component.onCompleted: setSource("NoConnectionPanel.qml", {
+                                                 "startup": page.startup
+                                             })
         }
     }
 }
