@@ -5,8 +5,8 @@
 //   node historyleads.e2e.js --app PATH/TO/parlora --artifacts DIR
 //
 // In the history it filters by a chat widget and a date preset (each a new request from page
-// 1 with that filter), opens a chat's archived page with its messages and comes back to the
-// list as it was, and continues an archived messenger chat as a live one; in
+// 1 with that filter), opens a chat's archived page with its messages and the chat info panel
+// in history mode and comes back to the list as it was, and continues an archived messenger chat as a live one; in
 // the leads it pages to page 2 (numbering goes on from 21) and searches a phone number typed
 // with blanks, which is sent as its digits alone and finds the lead. Screenshots of both
 // sections are kept.
@@ -75,6 +75,20 @@ runFlow('historyleads', async (session) => {
         .filter((m) => m.type === 'text' && m.text).map((m) => m.text);
     assert.ok(said.length > 0, 'the archived chat has text messages');
     await a11y.waitFor(said[said.length - 1]);
+    // Beside them the chat info panel in history mode: the chat's number, its visitor and the
+    // visit, without the live chat's actions.
+    const show = session.service.state.historyShow(apiId);
+    const visitorName = show.users[show.chat.visitor].name;
+    const panel = await a11y.waitFor(`${t('chat_info_x')} #${apiId}`);
+    const inPanel = (n) => n.box && n.box[0] >= panel.box[0] && n.box[1] >= panel.box[1]
+        && n.box[0] + n.box[2] <= panel.box[0] + panel.box[2] && n.box[1] + n.box[3] <= panel.box[1] + panel.box[3];
+    await waitFor('the visitor in the info panel', async () =>
+        (await a11y.dump()).some((n) => n.name === visitorName && inPanel(n)));
+    await waitFor('the visit in the info panel', async () =>
+        (await a11y.dump()).some((n) => n.name.startsWith(`${t('came_to_site')} `) && inPanel(n)));
+    assert.ok(!(await a11y.dump()).some((n) => n.name === t('leave_chat')), 'no chat actions on an archived chat');
+    assert.equal(session.traffic().filter((e) => e.kind === 'http' && e.path.startsWith('/api/chat/client/info/')).length, 0,
+        'the panel asks for nothing more');
     await session.screenshot('archived');
     await a11y.click(t('chat_history'), { role: 'push button' });
     await a11y.waitGone(archived.name);

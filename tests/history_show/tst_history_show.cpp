@@ -1,12 +1,15 @@
 // The archived chat's controller against a scripted REST server: what a load puts into the
 // view's own store and message list, every way a load can fail (error, no answer, an answer
-// that cannot be read), an answer that arrives after the page has gone, a retry, and the
-// outcomes of continuing a messenger chat.
+// that cannot be read), an answer that arrives after the page has gone, a retry, the
+// outcomes of continuing a messenger chat, and the info panel in history mode that the view
+// owns (beside a live panel of the same chat key, neither disturbs the other).
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/infrastructure/firebase/service/LocalDbService.h"
+#include "core/language/LocaleKeys.h"
+#include "domains/chat/events/ChatUpdatedEvent.h"
 #include "domains/chat/events/ShowChatEvent.h"
 #include "history_show/ArchivedChatAnswer.h"
 #include "screens_desktop/chat/show/models/ConversationMessagesModel.h"
@@ -272,6 +275,7 @@ private slots:
         QVERIFY(!view->showContinue());
         QVERIFY(view->store()->chats().isEmpty());
         QCOMPARE(view->messageList()->rowCount(), 0);
+        QVERIFY(!view->infoController());  // no panel without a chat
         QCOMPARE(f.feedback->take(), toasts);
     }
 
@@ -320,6 +324,100 @@ private slots:
         QVERIFY(view->store()->chats().isEmpty());
         QCOMPARE(view->messageList()->rowCount(), 0);
         QVERIFY(f.feedback->take().isEmpty());
+    }
+
+    // The info panel beside the messages: made by the load, in history mode on the view's own
+    // store with the load's chat information and visit, so it asks the server for nothing.
+    void theInfoPanelInHistoryMode() {
+        Fixture f;
+        auto view = make(f);
+        QVERIFY(!view->infoController());
+        loadWith(f, *view, showAnswer("telegram", 1));
+        DChatInfoController* panel = view->infoController();
+        QVERIFY(panel);
+        QVERIFY(panel->historyMode());
+        QCOMPARE(panel->chatKey(), QString("512"));
+        QCOMPARE(panel->store(), view->store());
+        QVERIFY(!panel->loading());
+        QVERIFY(panel->hasVisitor());
+        QCOMPARE(panel->visitorName(), QString("Guest 1"));
+        QCOMPARE(panel->title(), LocaleKeys::chatInfoX() + " #512");
+        QCOMPARE(panel->visitQuantLine(), LocaleKeys::onSiteXThTime("1"));
+        QCOMPARE(panel->channelLine(), QString("Telegram"));
+        QVERIFY(panel->visitorBlocked());  // the visit's blocked IP
+        QVERIFY(!panel->visitorOnline());
+        QCOMPARE(f.server.requests().size(), 1);  // the load alone
+        QVERIFY(!Registry::instance().find<DChatInfoController>("512"));
+    }
+
+    // Blocking the visitor from the archived chat's panel changes this view's store, and the
+    // panel shows the change.
+    void blockingFromThePanel() {
+        Fixture f;
+        auto view = make(f);
+        loadWith(f, *view, showAnswer());
+        DChatInfoController* panel = view->infoController();
+        QVERIFY(!panel->visitorBlocked());
+        QVERIFY(panel->activityLine() != LocaleKeys::blocked());
+        f.server.on("POST", "/api/chat/client/visitor/block_ip",
+                    ScriptedAnswer::json(200, Json::object()));
+        panel->toggleBlock();
+        QTRY_VERIFY_WITH_TIMEOUT(view->store()->getChat("512")->visitorBlocked(), 5000);
+        QTRY_COMPARE(panel->activityLine(), LocaleKeys::blocked());
+        QVERIFY(panel->visitorBlocked());
+        QCOMPARE(f.feedback->take(),
+                 (QStringList{"loader open", "loader closed",
+                              "success: Blocking | The visitor has been blocked"}));
+    }
+
+    // A live panel registered under the archived chat's key (the continued chat, or the same
+    // chat open live): each finds only its own controller, and whichever closes first leaves
+    // the other working.
+    void noCollisionWithALivePanel() {
+        Fixture f;
+        LocalDbService liveStore(f.session, f.time);
+        DChatInfoController::Dependencies live;
+        live.info = {&liveStore, &f.session, f.feedback, f.api.get(), {}};
+        live.time = &f.time;
+        QPointer<DChatInfoController> livePanel = DChatInfoController::forChat("512", false, live);
+        auto view = make(f);
+        loadWith(f, *view, showAnswer());
+        QPointer<DChatInfoController> archived = view->infoController();
+        QVERIFY(archived);
+        QVERIFY(archived != livePanel);
+        QCOMPARE(DChatInfoController::forChat("512", false, live), livePanel.data());
+
+        const auto recounted = [&](qint64 count) {
+            fire::FireChat::Data data = view->store()->getChat("512")->data();
+            data.messagesCount = count;
+            f.session.eventBus().fire(ChatUpdatedEvent{fire::FireChat(data), std::nullopt, true});
+        };
+
+        // The archived panel leaving the screen leaves the live one registered.
+        DChatInfoControllers::releasePanel(archived);
+        QCOMPARE(Registry::instance().find<DChatInfoController>("512"), livePanel.data());
+
+        // The chat list closing the live chat removes what is registered under its key: the
+        // archived panel stays and still follows its store.
+        Registry::instance().removeTagged("512", /*force=*/true);
+        QTRY_VERIFY(livePanel.isNull());
+        QVERIFY(archived);
+        recounted(41);
+        QTRY_COMPARE(archived->chat()->messagesCount(), qint64(41));
+
+        // The archived view closing and going: its panel stops following and goes with it; a
+        // live panel of the key stays registered.
+        livePanel = DChatInfoController::forChat("512", false, live);
+        view->onClose();
+        recounted(42);
+        QCoreApplication::processEvents();
+        QCOMPARE(archived->chat()->messagesCount(), qint64(41));
+        view.reset();
+        QVERIFY(archived.isNull());
+        QCoreApplication::processEvents();
+        QVERIFY(livePanel);
+        QCOMPARE(Registry::instance().find<DChatInfoController>("512"), livePanel.data());
+        QVERIFY(!livePanel->historyMode());
     }
 
     // Continuing: the loader is closed exactly once on every path; a new chat is opened in

@@ -1,13 +1,16 @@
 // The archived chat's page drawn offscreen: the messages in the conversation's own list with a
 // day pill, the continue button for a messenger chat (drawn, and pressing it asks the server),
-// and, after a failed load, the error with a retry instead of an empty chat. The messenger
-// chat's picture is kept as build/artifacts/history-show.png.
+// the chat info panel in history mode at the right, and, after a failed load, the error with
+// a retry instead of an empty chat or a panel. The page going leaves a live panel of the same
+// chat key registered. The messenger chat's picture is kept as
+// build/artifacts/history-show.png.
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 
+#include "core/infrastructure/firebase/service/LocalDbService.h"
 #include "history_show/ArchivedChatAnswer.h"
 #include "screens_desktop/history/show/DHistoryShowController.h"
 
@@ -40,7 +43,16 @@ struct PageView {
         QTRY_VERIFY_WITH_TIMEOUT(!controller->firstLoad(), 5000);
     }
 
+    QImage lastShot;
+
     QQuickItem* item(const QString& name) const { return find(view.rootObject(), name); }
+    // Whether the window looks as it did at the last call.
+    bool settled() {
+        QImage shot = view.grabWindow();
+        const bool same = shot == lastShot;
+        lastShot = std::move(shot);
+        return same;
+    }
     static QQuickItem* find(QQuickItem* from, const QString& name) {
         if (from->objectName() == name)
             return from;
@@ -50,6 +62,15 @@ struct PageView {
         return nullptr;
     }
     int visibleCount(const QString& name) const { return count(view.rootObject(), name); }
+    // A visible item below `from` (or `from` itself) showing the text `name`.
+    static QQuickItem* named(QQuickItem* from, const QString& name) {
+        if (from->isVisible() && from->property("text").toString() == name)
+            return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = named(child, name))
+                return found;
+        return nullptr;
+    }
     static int count(QQuickItem* from, const QString& name) {
         int n = from->objectName() == name && from->isVisible();
         for (QQuickItem* child : from->childItems()) n += count(child, name);
@@ -101,10 +122,21 @@ private slots:
         QTRY_VERIFY(page.fullyInside("m4", list));
         QVERIFY(!page.item("archiveLoadFailed")->isVisible());
 
+        // The info panel at the right, in history mode: the visitor, no chat actions.
+        QQuickItem* panel = page.item("chatInfoPage");
+        QVERIFY(page.onScreen(panel));
+        QTRY_VERIFY(page.onScreen(PageView::named(panel, "Guest 1")));
+        QVERIFY(!page.item("leaveButton")->isVisible());
+        QVERIFY(panel->mapToScene({0, 0}).x() > list->mapToScene({list->width(), 0}).x());
+
         QQuickItem* button = page.item("continueChat");
         QVERIFY(page.onScreen(button));
+        // Drawn until two pictures agree: rows learn their height when drawn, and the list
+        // then seeks its end again.
+        QTRY_VERIFY(page.settled());
+        QVERIFY(page.fullyInside("m4", list));
         // The button is really drawn: the accent colour shows in its middle.
-        const QImage shot = page.view.grabWindow();
+        const QImage shot = page.lastShot;
         const QString artifacts = QStringLiteral(PARLORA_BINARY_DIR "/artifacts");
         QVERIFY(QDir().mkpath(artifacts));
         QVERIFY(shot.save(artifacts + "/history-show.png"));
@@ -136,10 +168,30 @@ private slots:
         QVERIFY(page.onScreen(page.item("archiveLoadFailed")));
         QVERIFY(page.onScreen(page.item("historyBack")));
         QCOMPARE(page.visibleCount("messageBody"), 0);
+        QVERIFY(!page.item("chatInfoPage"));
         page.f.server.on("GET", kShow, ScriptedAnswer::json(200, showAnswer()));
         page.controller->reload();
         QTRY_COMPARE_WITH_TIMEOUT(page.visibleCount("messageBody"), 5, 5000);
         QVERIFY(!page.item("archiveLoadFailed")->isVisible());
+        QTRY_VERIFY(page.onScreen(page.item("chatInfoPage")));
+    }
+
+    // The chat open live too (its panel registered under the same key): the archived page
+    // going takes only its own panel.
+    void aLivePanelOfTheSameKeyStays() {
+        PageView page;
+        LocalDbService liveStore(page.f.session, page.f.time);
+        DChatInfoController::Dependencies live;
+        live.info = {&liveStore, &page.f.session, page.f.feedback, page.f.api.get(), {}};
+        QPointer<DChatInfoController> livePanel = DChatInfoController::forChat("512", false, live);
+        page.f.server.on("GET", kShow, ScriptedAnswer::json(200, showAnswer()));
+        page.show();
+        QTRY_VERIFY(page.onScreen(page.item("chatInfoPage")));
+        page.view.setSource(QUrl());
+        QCoreApplication::processEvents();
+        QCOMPARE(Registry::instance().find<DChatInfoController>("512"), livePanel.data());
+        QVERIFY(livePanel);
+        QVERIFY(page.controller->infoController());
     }
 };
 

@@ -399,3 +399,8 @@ DChatInfoController* DChatInfoControllers::forConversation(DChatShowController* 
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     return controller;
 }
+
+void DChatInfoControllers::releasePanel(DChatInfoController* panel) {
+    if (panel && Registry::instance().find<DChatInfoController>(panel->chatKey()) == panel)
+        DChatInfoController::release(panel->chatKey());
+}

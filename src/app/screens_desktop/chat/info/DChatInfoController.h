@@ -179,4 +179,8 @@ public:
     Q_INVOKABLE static void release(const QString& chatKey) {
         DChatInfoController::release(chatKey);
     }
+    // A panel leaving the screen: removes its controller when that is the one registered under
+    // its chat's key. A controller owned elsewhere (the archived-chat view's) leaves a live
+    // panel of the same key alone.
+    Q_INVOKABLE static void releasePanel(DChatInfoController* panel);
 };

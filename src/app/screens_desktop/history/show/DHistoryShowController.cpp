@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -76,6 +77,10 @@ void DHistoryShowController::onInit() {
 void DHistoryShowController::onClose() {
     m_closed = true;
     ++m_generation;
+    // Its subscriptions and any open CRM dialog end with the page; the object itself stays
+    // until this view goes, so the panel's last bindings still read a live object.
+    if (m_info)
+        m_info->onClose();
 }
 
 bool DHistoryShowController::showContinue() const {
@@ -166,6 +171,22 @@ void DHistoryShowController::apply(const api::HistoryShowResponse& answer) {
     m_loadFailed = false;
     m_messageList->setChat(m_chat);
     m_messages->putAll(keyed(datedMessages(answer.chatMessages(), m_chat->createdAt())));
+    makeInfoPanel();
+}
+
+void DHistoryShowController::makeInfoPanel() {
+    if (m_info)
+        return;
+    DChatInfoController::Dependencies dependencies;
+    dependencies.info.store = m_store.get();
+    dependencies.info.session = &m_session;
+    dependencies.info.feedback = m_feedback;
+    dependencies.info.api = m_api;
+    dependencies.time = &m_time;
+    m_info = std::make_unique<DChatInfoController>(chatKey(), /*historyMode=*/true, dependencies,
+                                                   m_chatInfo, m_visit);
+    QQmlEngine::setObjectOwnership(m_info.get(), QQmlEngine::CppOwnership);
+    m_info->onInit();
 }
 
 void DHistoryShowController::createIntegrationChat() {

@@ -15,6 +15,7 @@
 #include "domains/chat/models/Chat.h"
 #include "domains/chat/models/Visit.h"
 #include "domains/chat/models/responses/HistoryShowResponse.h"
+#include "screens_desktop/chat/info/DChatInfoController.h"
 #include "screens_desktop/chat/show/models/ConversationMessagesModel.h"
 
 class ApiProvider;
@@ -31,6 +32,12 @@ class TimeSource;
 // A load that fails, gets no answer or cannot be read leaves no chat (`loadFailed`): the page
 // then shows the error with its back button and a retry. Once the page has gone (`onClose`),
 // a late answer changes nothing and shows nothing.
+//
+// The chat info panel beside the messages runs in history mode on this view's store, with the
+// chat information and visit of the load. The view owns that panel's controller and never
+// registers it: a live panel of a chat under the same key (the operator has it open, or the
+// continued chat opens in the chat list) neither finds it nor removes it, and closing either
+// leaves the other alone.
 class PARLORA_APP_EXPORT DHistoryShowController : public QObject, public RegistryHooks {
     Q_OBJECT
     QML_ELEMENT
@@ -43,6 +50,8 @@ class PARLORA_APP_EXPORT DHistoryShowController : public QObject, public Registr
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadChanged)
     Q_PROPERTY(bool showContinue READ showContinue NOTIFY loadChanged)
     Q_PROPERTY(ConversationMessagesModel* messageList READ messageList CONSTANT)
+    // Null until the chat has loaded, and after a failed load.
+    Q_PROPERTY(DChatInfoController* infoController READ infoController NOTIFY loadChanged)
 
 public:
     // `api` and `feedback` null: the registered ones.
@@ -65,6 +74,7 @@ public:
     // A chat that came in through a messenger other than the two CRMs may be continued.
     bool showContinue() const;
     ConversationMessagesModel* messageList() const { return m_messageList; }
+    DChatInfoController* infoController() const { return m_info.get(); }
     MessageListModel* messages() const { return m_messages; }
     LocalDbService* store() const { return m_store.get(); }
     const std::optional<fire::FireChat>& chat() const { return m_chat; }
@@ -93,6 +103,7 @@ private:
     QCoro::Task<> loadTask(quint64 generation);
     QCoro::Task<> continueTask();
     void apply(const api::HistoryShowResponse& answer);
+    void makeInfoPanel();
     Feedback* feedback() const;
 
     qint64 m_chatId;
@@ -106,6 +117,8 @@ private:
     std::optional<fire::FireChat> m_chat;
     std::optional<api::Chat> m_chatInfo;
     std::optional<api::Visit> m_visit;
+    // Declared after the store: it reads the store until it goes, so it goes first.
+    std::unique_ptr<DChatInfoController> m_info;
     bool m_firstLoad = true;
     bool m_loadFailed = false;
     bool m_closed = false;

@@ -5,8 +5,9 @@ import Parlora
 
 // One finished chat of the history, put over the history list (which waits below unchanged):
 // the back button, then the chat's messages in a white card, drawn as in a live conversation
-// but read-only, with the continue button under them for a messenger chat. A load that failed
-// says so, with a retry; the back button is always there.
+// but read-only, with the continue button under them for a messenger chat, and the chat info
+// panel at the right. A load that failed says so, with a retry (and no panel); the back button
+// is always there.
 Page {
     id: page
 
@@ -85,15 +86,18 @@ Page {
                 }
             }
 
-            RowLayout {
+            // The chat: the message card, and the info panel at its right.
+            Item {
                 anchors.fill: parent
                 visible: page.controller.loaded
-                spacing: AppThemes.workspaceMargin
 
                 // The message card, with the continue strip at its foot.
                 Rectangle {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.right: infoPanel.left
+                    anchors.rightMargin: infoPanel.active ? AppThemes.workspaceMargin : 0
                     color: AppThemes.messageArea
                     radius: AppThemes.bubbleRadius
 
@@ -118,6 +122,26 @@ Page {
                         height: visible ? implicitHeight : 0
                         visible: page.controller.showContinue
                         onClicked: page.controller.createIntegrationChat()
+                    }
+                }
+
+                // The chat info panel in history mode, on this view's own store; it exists
+                // only once the chat has loaded.
+                Item {
+                    id: infoPanel
+                    readonly property bool active: page.controller.infoController !== null
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    width: active ? AppThemes.infoPanelWidth : 0
+
+                    Repeater {
+                        model: infoPanel.active ? [page.controller.infoController] : []
+                        delegate: DChatInfoPage {
+                            required property DChatInfoController modelData
+                            anchors.fill: parent
+                            infoController: modelData
+                        }
                     }
                 }
             }
