@@ -190,6 +190,52 @@ private slots:
         QVERIFY(h.log.contains("created c3"));
     }
 
+    // A change that sets some members of a stored chat reads just them into it, and the chat
+    // stored is always the one its whole child reads as. A change that cannot be read leaves
+    // the stored chat stale: the next change reads the whole child (else a later member would
+    // turn a child that does not read into an accepted chat).
+    void chatChangesReadAsTheWholeChild() {
+        Harness h;
+        QVERIFY(h.init());
+        const QString c2 = kRoot + "/chats/c2";
+        const auto whole = [&] {
+            return fire::FireChat::fromSnapshot(QStringLiteral("c2"), h.db.value(c2), h.time);
+        };
+        const auto settled = [&](int unread) {
+            // A change of another chat on the same stream, delivered after the one before.
+            h.db.setValue(kRoot + "/chats/c1/unreadCount", unread);
+            return QTest::qWaitFor(
+                [&] { return h.service->getChat("c1")->unreadCount() == unread; }, 5000);
+        };
+        h.db.updateValues(c2, {{"unreadCount", 4}, {"status", "ended"}});
+        QTRY_COMPARE_WITH_TIMEOUT(h.service->getChat("c2")->unreadCount(), 4ll, 5000);
+        QCOMPARE(*h.service->getChat("c2"), whole());
+        h.db.setValue(c2 + "/operators", Json::array({"op1", "op9"}));
+        h.db.updateValues(kRoot + "/chats", {{"c2/messagesCount", 9},
+                                             {"c2/lastMessage",
+                                              {{"key", "m3"},
+                                               {"sender", "v2"},
+                                               {"sentAt", 1700000002000},
+                                               {"status", "sent"},
+                                               {"text", "x"},
+                                               {"type", "text"}}}});
+        QTRY_COMPARE_WITH_TIMEOUT(h.service->getChat("c2")->messagesCount(), 9ll, 5000);
+        QCOMPARE(*h.service->getChat("c2"), whole());
+
+        const fire::FireChat beforeFault = *h.service->getChat("c2");
+        h.db.setValue(c2 + "/visitor", 5);  // no longer reads: skipped
+        h.db.setValue(c2 + "/messagesCount", 10);
+        QVERIFY(settled(21));
+        QCOMPARE(*h.service->getChat("c2"), beforeFault);
+        h.db.setValue(c2 + "/visitor", "v2");
+        QTRY_COMPARE_WITH_TIMEOUT(h.service->getChat("c2")->messagesCount(), 10ll, 5000);
+        QCOMPARE(*h.service->getChat("c2"), whole());
+
+        h.db.setValue(c2 + "/lastMessage", nullptr);  // a member removed: the whole child
+        QTRY_VERIFY_WITH_TIMEOUT(!h.service->getChat("c2")->lastMessage(), 5000);
+        QCOMPARE(*h.service->getChat("c2"), whole());
+    }
+
     void userKeyChangeReclassifies() {
         Harness h;
         QVERIFY(h.init());

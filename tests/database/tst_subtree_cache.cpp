@@ -35,6 +35,7 @@ QStringList run(SubtreeCache& cache, const QList<Step>& steps) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(QList<Step>)
 
 class TstSubtreeCache : public QObject {
@@ -91,6 +92,47 @@ private slots:
         QFETCH(QStringList, expected);
         SubtreeCache cache;
         QCOMPARE(run(cache, steps), expected);
+    }
+
+    // Which changes name the members they set: those that set members of a child that stays,
+    // without removing any.
+    void changesNameTheMembersTheySet_data() {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("put of a member") << Step{"put", "/a/n", "5"} << R"(a {"n":5})";
+        QTest::newRow("put deep inside a member")
+            << Step{"put", "/a/m/x", "1"} << R"(a {"m":{"x":1}})";
+        QTest::newRow("patch of members")
+            << Step{"patch", "/a", R"({"k":2,"n":3})"} << R"(a {"k":2,"n":3})";
+        QTest::newRow("patch of the location with member paths")
+            << Step{"patch", "/", R"({"a/k":2,"a/m/y":1,"b/n":4})"}
+            << R"(a {"k":2,"m":{"x":9,"y":1}}; b {"n":4})";
+        QTest::newRow("put of the whole child")
+            << Step{"put", "/a", R"({"n":1,"k":2})"} << "a whole";
+        QTest::newRow("patch of the whole child")
+            << Step{"patch", "/", R"({"a":{"n":1,"k":2}})"} << "a whole";
+        QTest::newRow("a member removed")
+            << Step{"patch", "/a", R"({"n":null,"k":2})"} << "a whole";
+        QTest::newRow("a member added to a new child") << Step{"put", "/c/n", "1"} << "";
+    }
+    void changesNameTheMembersTheySet() {
+        QFETCH(Step, step);
+        QFETCH(QString, expected);
+        SubtreeCache cache;
+        cache.put({}, Json::parse(R"({"a":{"n":1,"m":{"x":9}},"b":{"n":2}})"));
+        const auto changes =
+            QByteArray(step.event) == "put"
+                ? cache.put(database_path::segments(step.path), Json::parse(step.data))
+                : cache.patch(database_path::segments(step.path), Json::parse(step.data));
+        QStringList seen;
+        for (const auto& change : changes) {
+            if (change.kind != ChildChange::Kind::Changed)
+                continue;
+            seen << QString::fromStdString(change.key) + u' ' +
+                        (change.members ? QString::fromStdString(change.members->dump())
+                                        : QStringLiteral("whole"));
+        }
+        QCOMPARE(seen.join(QStringLiteral("; ")), expected);
     }
 
     void snapshotOnlyOnceTheLocationArrived() {

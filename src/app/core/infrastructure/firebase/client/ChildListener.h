@@ -21,6 +21,10 @@ struct ChildListener {
     Mode mode = Mode::AllChildren;
     ChildCallback added;
     ChildCallback changed;
+    // Hears, in place of `changed`, of a change that set some members of a child without
+    // removing any: with the child's new value and those members with their values, so that a
+    // listener holding the child's record can read just them into it.
+    std::function<void(const QString& key, const Json& value, const Json& members)> changedMembers;
     // Receives the value the child had.
     ChildCallback removed;
     // After the first value of the location has been reported.

@@ -299,6 +299,12 @@ void DatabaseStream::deliver(const std::vector<ChildChange>& changes) {
             const auto it = m_listeners.constFind(id);
             if (it == m_listeners.cend() || !it->primed)
                 continue;
+            if (change.members && it->listener.changedMembers) {
+                const auto callback = it->listener.changedMembers;
+                if (!guarded([&] { callback(key, change.value, *change.members); }))
+                    return;
+                continue;
+            }
             const ChildListener::ChildCallback callback =
                 change.kind == ChildChange::Kind::Added     ? it->listener.added
                 : change.kind == ChildChange::Kind::Changed ? it->listener.changed

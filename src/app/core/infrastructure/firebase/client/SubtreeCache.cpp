@@ -1,5 +1,6 @@
 #include "core/infrastructure/firebase/client/SubtreeCache.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -93,6 +94,7 @@ void SubtreeCache::setAt(Json& node, const std::vector<std::string>& path, std::
 }
 
 void SubtreeCache::settle(const std::string& key, Json before, Json after,
+                          const std::optional<std::vector<std::string>>& members,
                           std::vector<ChildChange>& changes) {
     const bool had = !isEmptyValue(before);
     const bool has = !isEmptyValue(after);
@@ -105,10 +107,41 @@ void SubtreeCache::settle(const std::string& key, Json before, Json after,
     }
     if (had && before == after)
         return;
+    std::optional<Json> changed;
+    if (had && members && after.is_object()) {
+        changed = Json::object();
+        for (const std::string& member : *members) {
+            const auto value = after.find(member);
+            if (value == after.end()) {
+                // A member went: only the whole child says what its absence means.
+                changed.reset();
+                break;
+            }
+            (*changed)[member] = *value;
+        }
+    }
     m_children.insert_or_assign(key, after);
-    changes.push_back(
-        {had ? ChildChange::Kind::Changed : ChildChange::Kind::Added, key, std::move(after)});
+    changes.push_back({had ? ChildChange::Kind::Changed : ChildChange::Kind::Added, key,
+                       std::move(after), std::move(changed)});
 }
+
+namespace {
+
+// Notes the child member that a write at `path` (from the location) sets: none, and nothing
+// from then on, when the write sets the child itself.
+void noteMember(std::optional<std::vector<std::string>>& members,
+                const std::vector<std::string>& path) {
+    if (!members)
+        return;
+    if (path.size() < 2) {
+        members.reset();
+        return;
+    }
+    if (std::find(members->begin(), members->end(), path[1]) == members->end())
+        members->push_back(path[1]);
+}
+
+}  // namespace
 
 std::vector<ChildChange> SubtreeCache::put(const std::vector<std::string>& path, Json data) {
     std::vector<ChildChange> changes;
@@ -140,7 +173,9 @@ std::vector<ChildChange> SubtreeCache::put(const std::vector<std::string>& path,
     Json before = held == m_children.end() ? Json() : held->second;
     Json after = before;
     setAt(after, path, 1, std::move(data));
-    settle(key, std::move(before), std::move(after), changes);
+    std::optional<std::vector<std::string>> members{std::in_place};
+    noteMember(members, path);
+    settle(key, std::move(before), std::move(after), members, changes);
     return changes;
 }
 
@@ -149,8 +184,13 @@ std::vector<ChildChange> SubtreeCache::patch(const std::vector<std::string>& pat
     if (!data.is_object())
         return {};
     // Every touched child is changed as a whole and reported once, in the patch's order.
+    struct Touched {
+        Json before;
+        Json after;
+        std::optional<std::vector<std::string>> members{std::in_place};
+    };
     std::vector<std::string> order;
-    std::unordered_map<std::string, std::pair<Json, Json>> touched;
+    std::unordered_map<std::string, Touched> touched;
     for (const auto& [relative, value] : data.items()) {
         std::vector<std::string> full = path;
         for (auto& key : database_path::segments(relative)) full.push_back(std::move(key));
@@ -163,15 +203,16 @@ std::vector<ChildChange> SubtreeCache::patch(const std::vector<std::string>& pat
         if (it == touched.end()) {
             const auto held = m_children.find(key);
             Json before = held == m_children.end() ? Json() : held->second;
-            it = touched.emplace(key, std::make_pair(before, before)).first;
+            it = touched.emplace(key, Touched{before, before}).first;
             order.push_back(key);
         }
-        setAt(it->second.second, full, 1, value);
+        setAt(it->second.after, full, 1, value);
+        noteMember(it->second.members, full);
     }
     std::vector<ChildChange> changes;
     for (const auto& key : order) {
-        auto& [before, after] = touched.at(key);
-        settle(key, std::move(before), std::move(after), changes);
+        Touched& child = touched.at(key);
+        settle(key, std::move(child.before), std::move(child.after), child.members, changes);
     }
     return changes;
 }

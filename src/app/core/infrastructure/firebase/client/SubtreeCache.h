@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct ChildChange {
     std::string key;
     // The child's new value; for a removal, the value it had.
     Json value;
+    // For a change that set members of the child without replacing it or removing any of its
+    // members: those members with their new values, so that a reader holding the child's record
+    // can take just them. Absent for every other change.
+    std::optional<Json> members;
 };
 
 // The cached copy of a listened location, kept up to date from the stream's "put" and "patch"
@@ -49,7 +54,10 @@ private:
     static void setAt(Json& node, const std::vector<std::string>& path, std::size_t depth,
                       Json value);
     // The change from `before` to the child's value now, if any; stores the new value.
-    void settle(const std::string& key, Json before, Json after, std::vector<ChildChange>& changes);
+    // `members`: the child's members the event set, or nothing when it set the child itself.
+    void settle(const std::string& key, Json before, Json after,
+                const std::optional<std::vector<std::string>>& members,
+                std::vector<ChildChange>& changes);
 
     Children m_children;
     bool m_hasSnapshot = false;

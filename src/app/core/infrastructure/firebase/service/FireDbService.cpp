@@ -246,13 +246,32 @@ QCoro::Task<> FireDbService::loadUsers() {
         createUser(fire::User::fromSnapshot(key, child, time()));
     };
     attach(Users, Added, m_client->listen(path(kUsers), std::move(added)));
+    auto stale = std::make_shared<QSet<QString>>();
+    const auto update = [this, stale](const QString& key, const Json& child, const Json* members) {
+        const auto stored = members && !members->contains("key") && !stale->contains(key)
+                                ? getUser(key)
+                                : std::nullopt;
+        try {
+            const fire::User user = stored ? stored->patchedWith(JsonNode(*members), {}, time())
+                                           : fire::User::fromSnapshot(key, child, time());
+            stale->remove(key);
+            updateUserData(user);
+        } catch (const std::exception&) {
+            stale->insert(key);
+            throw;
+        }
+    };
     ChildListener changed;
-    changed.changed = [this](const QString& key, const Json& child) {
-        updateUserData(fire::User::fromSnapshot(key, child, time()));
+    changed.changed = [update](const QString& key, const Json& child) {
+        update(key, child, nullptr);
+    };
+    changed.changedMembers = [update](const QString& key, const Json& child, const Json& members) {
+        update(key, child, &members);
     };
     attach(Users, Changed, m_client->listen(path(kUsers), std::move(changed)));
     ChildListener removed;
-    removed.removed = [this](const QString& key, const Json&) {
+    removed.removed = [this, stale](const QString& key, const Json&) {
+        stale->remove(key);
         removeUser(key);
     };
     attach(Users, Removed, m_client->listen(path(kUsers), std::move(removed)));
@@ -360,15 +379,33 @@ QCoro::Task<> FireDbService::loadChats() {
             createChat(*chat);
     };
     attach(Chats, Added, m_client->listen(path(kChats), std::move(added)));
+    auto stale = std::make_shared<QSet<QString>>();
+    const auto update = [this, stale](const QString& key, const Json& child, const Json* members) {
+        const auto stored = members && !members->contains("key") && !stale->contains(key)
+                                ? getChat(key)
+                                : std::nullopt;
+        const auto chat = readChild<fire::FireChat>("chat", key, [&] {
+            return stored ? stored->patchedWith(JsonNode(*members), {}, time())
+                          : fire::FireChat::fromSnapshot(key, child, time());
+        });
+        if (!chat) {
+            stale->insert(key);
+            return;
+        }
+        stale->remove(key);
+        updateChatData(*chat);
+    };
     ChildListener changed;
-    changed.changed = [this](const QString& key, const Json& child) {
-        if (auto chat = readChild<fire::FireChat>(
-                "chat", key, [&] { return fire::FireChat::fromSnapshot(key, child, time()); }))
-            updateChatData(*chat);
+    changed.changed = [update](const QString& key, const Json& child) {
+        update(key, child, nullptr);
+    };
+    changed.changedMembers = [update](const QString& key, const Json& child, const Json& members) {
+        update(key, child, &members);
     };
     attach(Chats, Changed, m_client->listen(path(kChats), std::move(changed)));
     ChildListener removed;
-    removed.removed = [this](const QString& key, const Json&) {
+    removed.removed = [this, stale](const QString& key, const Json&) {
+        stale->remove(key);
         removeChat(key);
     };
     attach(Chats, Removed, m_client->listen(path(kChats), std::move(removed)));
