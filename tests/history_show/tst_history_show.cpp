@@ -409,6 +409,7 @@ private slots:
         // live panel of the key stays registered.
         livePanel = DChatInfoController::forChat("512", false, live);
         view->onClose();
+        QCOMPARE(view->infoController(), nullptr);
         recounted(42);
         QCoreApplication::processEvents();
         QCOMPARE(archived->chat()->messagesCount(), qint64(41));

@@ -177,7 +177,8 @@ private slots:
     }
 
     // The chat open live too (its panel registered under the same key): the archived page
-    // going takes only its own panel.
+    // going takes only its own panel. It goes as the section navigator takes it: the
+    // controller closes, is deleted, then the page goes, and no binding complains.
     void aLivePanelOfTheSameKeyStays() {
         PageView page;
         LocalDbService liveStore(page.f.session, page.f.time);
@@ -187,11 +188,17 @@ private slots:
         page.f.server.on("GET", kShow, ScriptedAnswer::json(200, showAnswer()));
         page.show();
         QTRY_VERIFY(page.onScreen(page.item("chatInfoPage")));
+        LogWatch log;
+        page.controller->onClose();
+        QTRY_VERIFY(!page.item("chatInfoPage"));
+        QCOMPARE(Registry::instance().find<DChatInfoController>("512"), livePanel.data());
+        page.controller.reset();
+        QCoreApplication::processEvents();
         page.view.setSource(QUrl());
         QCoreApplication::processEvents();
         QCOMPARE(Registry::instance().find<DChatInfoController>("512"), livePanel.data());
         QVERIFY(livePanel);
-        QVERIFY(page.controller->infoController());
+        QVERIFY2(!log.saw("qrc:/"), "a binding complained");
     }
 };
 

@@ -77,10 +77,13 @@ void DHistoryShowController::onInit() {
 void DHistoryShowController::onClose() {
     m_closed = true;
     ++m_generation;
-    // Its subscriptions and any open CRM dialog end with the page; the object itself stays
-    // until this view goes, so the panel's last bindings still read a live object.
-    if (m_info)
+    // The panel leaves the page now, while its controller still lives (so its bindings never
+    // read a deleted one); its subscriptions and any open CRM dialog end here, the object
+    // goes with this view.
+    if (m_info) {
         m_info->onClose();
+        emit loadChanged();
+    }
 }
 
 bool DHistoryShowController::showContinue() const {

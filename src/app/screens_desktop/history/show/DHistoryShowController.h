@@ -50,7 +50,7 @@ class PARLORA_APP_EXPORT DHistoryShowController : public QObject, public Registr
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadChanged)
     Q_PROPERTY(bool showContinue READ showContinue NOTIFY loadChanged)
     Q_PROPERTY(ConversationMessagesModel* messageList READ messageList CONSTANT)
-    // Null until the chat has loaded, and after a failed load.
+    // Null until the chat has loaded, after a failed load, and once the page has gone.
     Q_PROPERTY(DChatInfoController* infoController READ infoController NOTIFY loadChanged)
 
 public:
@@ -74,7 +74,7 @@ public:
     // A chat that came in through a messenger other than the two CRMs may be continued.
     bool showContinue() const;
     ConversationMessagesModel* messageList() const { return m_messageList; }
-    DChatInfoController* infoController() const { return m_info.get(); }
+    DChatInfoController* infoController() const { return m_closed ? nullptr : m_info.get(); }
     MessageListModel* messages() const { return m_messages; }
     LocalDbService* store() const { return m_store.get(); }
     const std::optional<fire::FireChat>& chat() const { return m_chat; }

@@ -7,7 +7,8 @@ import Parlora
 // the back button, then the chat's messages in a white card, drawn as in a live conversation
 // but read-only, with the continue button under them for a messenger chat, and the chat info
 // panel at the right. A load that failed says so, with a retry (and no panel); the back button
-// is always there.
+// is always there. The controller may go a moment before the page does (the section navigator
+// drops a popped page after its controller), hence the guarded bindings.
 Page {
     id: page
 
@@ -53,13 +54,13 @@ Page {
 
             LoadingIndicator {
                 anchors.centerIn: parent
-                visible: page.controller.firstLoad
+                visible: page.controller?.firstLoad ?? false
             }
 
             ColumnLayout {
                 objectName: "archiveLoadFailed"
                 anchors.centerIn: parent
-                visible: page.controller.loadFailed
+                visible: page.controller?.loadFailed ?? false
                 spacing: AppThemes.workspaceMargin / 2
 
                 Label {
@@ -89,7 +90,7 @@ Page {
             // The chat: the message card, and the info panel at its right.
             Item {
                 anchors.fill: parent
-                visible: page.controller.loaded
+                visible: page.controller?.loaded ?? false
 
                 // The message card, with the continue strip at its foot.
                 Rectangle {
@@ -111,7 +112,7 @@ Page {
                         anchors.bottom: continueStrip.top
                         anchors.topMargin: AppThemes.bubbleRadius / 2
                         anchors.bottomMargin: continueStrip.visible ? 0 : AppThemes.bubbleRadius / 2
-                        messages: page.controller.messageList
+                        messages: page.controller?.messageList ?? null
                     }
 
                     ContinueChatButton {
@@ -120,7 +121,7 @@ Page {
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
                         height: visible ? implicitHeight : 0
-                        visible: page.controller.showContinue
+                        visible: page.controller?.showContinue ?? false
                         onClicked: page.controller.createIntegrationChat()
                     }
                 }
@@ -129,7 +130,7 @@ Page {
                 // only once the chat has loaded.
                 Item {
                     id: infoPanel
-                    readonly property bool active: page.controller.infoController !== null
+                    readonly property bool active: (page.controller?.infoController ?? null) !== null
                     anchors.right: parent.right
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
