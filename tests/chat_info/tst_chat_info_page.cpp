@@ -1,6 +1,9 @@
-// Drawn offscreen: the quick-replies panel that "/" opens over the conversation's message area;
-// the chat info panel of a live chat with its invite menu, and of an archived chat without the
-// chat actions.
+// Drawn offscreen: the conversation pane with the chat info panel at its right and the
+// quick-replies panel that "/" opens over its message area; the chat info panel of a live chat
+// with its invite menu, and of an archived chat without the chat actions.
+#include <algorithm>
+
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -24,6 +27,7 @@ using fixtures::kMe;
 namespace {
 
 const QString kChat = QStringLiteral("chat-a");
+const char* const kLink = "https://example.org/c/31";
 
 fire::FireFastMessage reply(qint64 key, const QString& text) {
     fire::FireFastMessage::Data data;
@@ -54,6 +58,21 @@ struct View {
     View() {
         lifeCycle.setLifecycleState(LifeCycleController::State::Resumed);
         f.seed(fixtures::chat(ChatShape{.key = kChat, .operators = QStringList{kMe}, .apiId = 31}));
+        f.server.on("GET", "/api/chat/client/info/31",
+                    ScriptedAnswer::json(200, Json{{"chat_info",
+                                                    {{"id", 31},
+                                                     {"key", "chat-a"},
+                                                     {"site_id", 3},
+                                                     {"chat_widget_id", 7},
+                                                     {"visitor_id", 5},
+                                                     {"visit_id", 9},
+                                                     {"link", kLink}}},
+                                                   {"visit",
+                                                    {{"id", 9},
+                                                     {"blocked_ip", 0},
+                                                     {"ip_place", "Riga"},
+                                                     {"visit_ip", "10.0.0.9"},
+                                                     {"custom_params", Json::array()}}}}));
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1200, 700);
@@ -87,7 +106,7 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot instantiate|qrc:/Parlora")));
     }
 
-    void quickRepliesOverTheConversation() {
+    void besideTheConversationAndQuickRepliesOverIt() {
         View v;
         v.f.store.seedUser(fixtures::user(fixtures::kColleague, true, UserRole::operator_));
         v.f.store.createUserKey(fixtures::kWidget, fixtures::serving({kMe, fixtures::kColleague}));
@@ -104,15 +123,40 @@ private slots:
         v.show("DChatShowPage", {{"controller", QVariant::fromValue(conversation)}});
         QTRY_VERIFY(!conversation->loading());
 
+        // The panel at the right edge, its information asked for as it opened.
+        QTRY_VERIFY(v.shown("chatInfoPage"));
+        QQuickItem* info = v.item("chatInfoPage");
+        QCOMPARE(info->x() + info->width(), v.view.rootObject()->width());
+        QCOMPARE(info->width(), 400.0);
+        auto* panel = Registry::instance().find<DChatInfoController>(kChat);
+        QVERIFY(panel);
+        QCOMPARE(info->property("infoController").value<DChatInfoController*>(), panel);
+        QTRY_VERIFY(v.shown("leaveButton"));
+        QCOMPARE(panel->chatLink(), QString::fromLatin1(kLink));
+        QCOMPARE(panel->ipPlace(), QStringLiteral("Riga"));
+        QCOMPARE(std::count_if(v.f.server.requests().begin(), v.f.server.requests().end(),
+                               [](const auto& r) { return r.path == "/api/chat/client/info/31"; }),
+                 1);
+
         QVERIFY(!v.item("fastMessagePanel"));
         conversation->setCommentText(QStringLiteral("/"));
         QVERIFY(conversation->showFastMessages());
         QTRY_VERIFY(v.shown("fastMessagePanel"));
         QTRY_COMPARE(v.item("fastMessageList")->property("count").toInt(), 2);
         QVERIFY(FastMessageController::find(kChat));
+        // The quick replies sit over the message area, left of the info panel.
+        QVERIFY(v.item("fastMessagePanel")->mapToScene({}).x() +
+                    v.item("fastMessagePanel")->width() <=
+                info->mapToScene({}).x());
         conversation->closeFastMessages();
         QTRY_VERIFY(!v.item("fastMessagePanel"));
         QTRY_VERIFY(!FastMessageController::find(kChat));
+
+        // The pane goes: its panel goes with it.
+        QPointer<DChatInfoController> gone = panel;
+        v.view.setSource({});
+        QTRY_VERIFY(gone.isNull());
+        QVERIFY(!Registry::instance().find<DChatInfoController>(kChat));
     }
 
     // The live panel on the conversation's store: the chat actions, and the invite menu.
@@ -130,7 +174,7 @@ private slots:
         DChatInfoController* controller = DChatInfoControllers::forConversation(conversation);
         v.show("DChatInfoPage", {{"infoController", QVariant::fromValue(controller)}});
         QTRY_VERIFY(v.shown("chatInfoPage"));
-        QVERIFY(v.shown("leaveButton"));
+        QTRY_VERIFY(v.shown("leaveButton"));
         // The invite menu lists the colleague of the widget who is not in the chat.
         QTRY_VERIFY(v.shown("inviteButton"));
         QQuickItem* invite = v.item("inviteButton");

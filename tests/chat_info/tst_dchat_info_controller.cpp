@@ -117,7 +117,8 @@ private slots:
     }
 
     // Beside a conversation the panel works on the conversation's store and signed-in state
-    // (no application controller is registered here), one panel per chat key until released.
+    // (no application controller is registered here), one panel per chat key until the last
+    // page showing it goes.
     void besideAConversationTakesItsStoreAndSession() {
         Info i;
         i.f.seed(fixtures::chat(ChatShape{.key = kChat, .operators = QStringList{kMe}}));
@@ -137,13 +138,29 @@ private slots:
         QVERIFY(!c->historyMode());
         QVERIFY(c->hasVisitor());
         QVERIFY(c->leaveEnabled());  // the conversation's operator is in the chat
+        // A second page of the same chat (built before the first page is deleted) shares it;
+        // the first page going leaves it to the second.
         QCOMPARE(DChatInfoControllers::forConversation(pane), c);
         QCOMPARE(Registry::instance().find<DChatInfoController>(kChat), c);
         QPointer<DChatInfoController> released = c;
-        DChatInfoControllers::release(kChat);
+        DChatInfoControllers::releasePanel(c);
+        QCOMPARE(Registry::instance().find<DChatInfoController>(kChat), c);
+        DChatInfoControllers::releasePanel(c);
         QCOMPARE(Registry::instance().find<DChatInfoController>(kChat), nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), 2000);
         QCOMPARE(DChatInfoControllers::forConversation(nullptr), nullptr);
+        DChatInfoControllers::releasePanel(nullptr);
+
+        // The chat closed (its controllers removed) while a page still showed the panel, and the
+        // chat opened again: the old page going leaves the new panel alone.
+        QPointer<DChatInfoController> old = DChatInfoControllers::forConversation(pane);
+        Registry::instance().remove<DChatInfoController>(kChat, true);
+        DChatInfoController* renewed = DChatInfoControllers::forConversation(pane);
+        QVERIFY(renewed != old.data());
+        DChatInfoControllers::releasePanel(old);
+        QCOMPARE(Registry::instance().find<DChatInfoController>(kChat), renewed);
+        DChatInfoControllers::releasePanel(renewed);
+        QCOMPARE(Registry::instance().find<DChatInfoController>(kChat), nullptr);
     }
 
     // The archived-chat view's panel: its own store and the information it was handed, no

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -8,6 +9,7 @@
 #include "ChatListFixtures.h"
 #include "core/language/Localization.h"
 #include "core/registry/Registry.h"
+#include "screens_desktop/chat/info/DChatInfoController.h"
 #include "screens_desktop/chat/list/DChatListController.h"
 
 using namespace listfixtures;
@@ -100,6 +102,43 @@ private slots:
         page.controller->closeChat();
         QTRY_VERIFY(page.shown("chatTable"));
         QVERIFY(!page.shown("chatSelector"));
+    }
+
+    // Each chat shown gets the info panel of its own beside its conversation; the panel of the
+    // chat left goes, and coming back builds a fresh one (its information loaded again).
+    void infoPanelFollowsTheShownChat() {
+        Page page;
+        page.db->createChat(mine("a", 0, 10));
+        page.db->createChat(mine("b", 0, 10, "visitor-2"));
+        page.show(1440, "a");
+        auto shownPanel = [&]() -> DChatInfoController* {
+            QQuickItem* info = page.item("chatInfoPage");
+            return info && info->isVisible()
+                       ? info->property("infoController").value<DChatInfoController*>()
+                       : nullptr;
+        };
+        QTRY_VERIFY(shownPanel());
+        QPointer<DChatInfoController> first = shownPanel();
+        QCOMPARE(first->chatKey(), QStringLiteral("a"));
+        QCOMPARE(Registry::instance().find<DChatInfoController>("a"), first.data());
+
+        page.controller->openChat("b");
+        QTRY_VERIFY(first.isNull());
+        QTRY_COMPARE(shownPanel() ? shownPanel()->chatKey() : QString(), QStringLiteral("b"));
+        QPointer<DChatInfoController> second = shownPanel();
+        QVERIFY(!Registry::instance().find<DChatInfoController>("a"));
+
+        page.controller->openChat("a");
+        QTRY_VERIFY(second.isNull());
+        QTRY_COMPARE(shownPanel() ? shownPanel()->chatKey() : QString(), QStringLiteral("a"));
+        QCOMPARE(Registry::instance().find<DChatInfoController>("a"), shownPanel());
+        QVERIFY(!Registry::instance().find<DChatInfoController>("b"));
+
+        // Closing the chat takes its panel with the conversation.
+        QPointer<DChatInfoController> third = shownPanel();
+        page.controller->closeChat("a");
+        QTRY_VERIFY(third.isNull());
+        QTRY_VERIFY(!page.item("chatInfoPage"));
     }
 
     // The body is the page less its margins: 1300 px of body keep the bar, 1301 make a column.

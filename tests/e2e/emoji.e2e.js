@@ -39,6 +39,9 @@ runFlow('emoji', async (session) => {
     await session.signIn();
     await waitFor('the workspace', () => app.routes().includes('/chats/my'));
     const a11y = app.a11y;
+    // The whole screen: beside the chat info panel the conversation keeps the room to show the
+    // messages the selection is dragged over.
+    await app.resize(1440, 900);
     await app.focusWindow();
 
     // A chat Anna has joined: its row opens the conversation with the composer.
@@ -104,12 +107,13 @@ runFlow('emoji', async (session) => {
     const second = 'Yes, three left.';
     const from = await textOf(a11y, first);
     const to = await textOf(a11y, second);
-    // Inside the words (a bubble is often wider than its text): the question's "one", the
-    // answer's "three".
+    // Inside the words of the first lines (a bubble is often wider than its text, and beside
+    // the chat info panel the question wraps): the question's "one", the answer's "three".
+    const firstLine = (node) => Math.min(centre(node)[1], node.box[1] + 9);
     const fromX = from.box[0] + 100;
     const toX = to.box[0] + 50;
-    const fromY = centre(from)[1];
-    const toY = centre(to)[1];
+    const fromY = firstLine(from);
+    const toY = firstLine(to);
     await run('xdotool', ['mousemove', '--sync', String(fromX), String(fromY), 'mousedown', '1']);
     for (let step = 1; step <= 8; step += 1) {
         const x = Math.round(fromX + ((toX - fromX) * step) / 8);

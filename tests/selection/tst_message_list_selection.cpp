@@ -74,7 +74,9 @@ struct Pane {
         QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(900, 600);
+        // The message area keeps 900 px beside the chat info panel (400 px and the gap), so
+        // the short texts stay on one line.
+        view.resize(900 + 400 + 20, 600);
         view.setInitialProperties({{"controller", QVariant::fromValue(controller)}});
         view.setSource(QUrl(QStringLiteral("qrc:/Parlora/DChatShowPage.qml")));
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));

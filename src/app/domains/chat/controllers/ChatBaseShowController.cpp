@@ -87,6 +87,7 @@ ChatBaseShowController::ChatBaseShowController(QString chatKey,
                                          : Registry::instance().find<LifeCycleController>())
     , m_feedback(dependencies.feedback)
     , m_time(dependencies.time ? *dependencies.time : TimeSource::system())
+    , m_api(dependencies.api)
     , m_chatKey(std::move(chatKey))
     , m_chatRepository(dependencies.api)
     , m_eventStorage(m_session->eventBus())

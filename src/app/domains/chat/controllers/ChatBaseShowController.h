@@ -87,6 +87,11 @@ public:
     DbService* db() const;
     // The signed-in state the conversation follows (the chat list's).
     AppSession* session() const { return m_session; }
+    // The REST client and clock the conversation uses (null client: the registered one), for
+    // the panels beside it.
+    ApiProvider* api() const { return m_api; }
+    const TimeSource& time() const { return m_time; }
+    Feedback* feedback() const;
 
     bool loading() const { return m_loading; }
     bool loadFailed() const { return m_loadFailed; }
@@ -165,7 +170,6 @@ protected:
     virtual void onLeaved() = 0;
 
     bool isOnScreen() const { return openedChatKey() == m_chatKey; }
-    Feedback* feedback() const;
 
 private:
     void _initNotifications();
@@ -197,6 +201,7 @@ private:
     QPointer<LifeCycleController> m_lifeCycle;
     QPointer<Feedback> m_feedback;
     TimeSource& m_time;
+    ApiProvider* m_api;
     QString m_chatKey;
     ChatRepository m_chatRepository;
     EventStorage m_eventStorage;

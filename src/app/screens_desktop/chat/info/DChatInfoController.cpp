@@ -394,13 +394,19 @@ DChatInfoController* DChatInfoControllers::forConversation(DChatShowController* 
     DChatInfoController::Dependencies dependencies;
     dependencies.info.store = conversation->db();
     dependencies.info.session = conversation->session();
+    dependencies.info.feedback = conversation->feedback();
+    dependencies.info.api = conversation->api();
+    dependencies.time = &conversation->time();
     auto* controller = DChatInfoController::forChat(conversation->chatKey(), false, dependencies);
     // The registry owns it, never the QML engine.
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
+    controller->addPageUse();
     return controller;
 }
 
 void DChatInfoControllers::releasePanel(DChatInfoController* panel) {
-    if (panel && Registry::instance().find<DChatInfoController>(panel->chatKey()) == panel)
+    if (!panel || panel->dropPageUse() > 0)
+        return;
+    if (Registry::instance().find<DChatInfoController>(panel->chatKey()) == panel)
         DChatInfoController::release(panel->chatKey());
 }

@@ -86,6 +86,12 @@ public:
                                         std::optional<api::Visit> visit = std::nullopt);
     static void release(const QString& chatKey);
 
+    // Pages showing this panel: a page that goes while another page of the same chat is being
+    // built (the old page is deleted after the new one took the registered panel) must not take
+    // the panel from the new one. Returns the uses left.
+    void addPageUse() { ++m_pageUses; }
+    int dropPageUse() { return --m_pageUses; }
+
     void onInit() override;
     void onClose() override;
 
@@ -160,6 +166,7 @@ private:
     const TimeSource& m_time;
     ChatController* m_chatController;
     QPointer<SendCrmModalController> m_crmController;
+    int m_pageUses = 0;
 };
 
 // The chat info panels as the conversation pane reaches them (singleton
@@ -174,13 +181,13 @@ public:
     using QObject::QObject;
 
     // The panel beside a conversation: registered under the chat's key, made and started when
-    // there is none.
+    // there is none; one more page uses it.
     Q_INVOKABLE static DChatInfoController* forConversation(DChatShowController* conversation);
     Q_INVOKABLE static void release(const QString& chatKey) {
         DChatInfoController::release(chatKey);
     }
-    // A panel leaving the screen: removes its controller when that is the one registered under
-    // its chat's key. A controller owned elsewhere (the archived-chat view's) leaves a live
-    // panel of the same key alone.
+    // A page showing a panel went: the registered controller goes with the last page using it.
+    // A controller that is not the registered one (the archived-chat view's, or one whose chat
+    // was closed and opened again meanwhile) leaves the registered panel of its key alone.
     Q_INVOKABLE static void releasePanel(DChatInfoController* panel);
 };

@@ -22,8 +22,9 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: c ? c.title : ""
 
-    // The panel's controller goes with the panel (another chat has a panel of its own); one
-    // that is not the registered one (the archived-chat view's) is its owner's to end.
+    // The panel's controller goes with the last page showing it (another chat has a panel of
+    // its own); one that is not the registered one (the archived-chat view's) is its owner's
+    // to end.
     Component.onDestruction: DChatInfoControllers.releasePanel(infoController)
 
     LoadingIndicator {

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Parlora
 
 // The pane of one open chat: the message area with the composer below it, the edit banner and
-// the quick-replies slot over the bottom of the message area; a loading indicator until the
-// messages are in.
+// the quick-replies slot over the bottom of the message area, the chat info panel at the right;
+// a loading indicator until the messages are in.
 Item {
     id: root
 
@@ -29,6 +29,7 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
+        anchors.rightMargin: info.width + AppThemes.workspaceMargin
         visible: !root.controller.loading
         spacing: 0
 
@@ -66,6 +67,17 @@ Item {
             Layout.fillWidth: true
             controller: root.controller
         }
+    }
+
+    // Built with the pane (its information is loaded as it opens); it goes with the pane.
+    DChatInfoPage {
+        id: info
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        width: AppThemes.infoPanelWidth
+        visible: !root.controller.loading
+        infoController: DChatInfoControllers.forConversation(root.controller)
     }
 
     SendEmailModal {
