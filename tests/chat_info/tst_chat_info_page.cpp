@@ -2,6 +2,7 @@
 // quick-replies panel that "/" opens over its message area; the chat info panel of a live chat
 // with its invite menu, and of an archived chat without the chat actions.
 #include <algorithm>
+#include <utility>
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -178,6 +179,9 @@ private slots:
         // The invite menu lists the colleague of the widget who is not in the chat.
         QTRY_VERIFY(v.shown("inviteButton"));
         QQuickItem* invite = v.item("inviteButton");
+        // Where the panel's layout has put it once the loaded information is laid out.
+        QPointF settled(-1, -1);
+        QTRY_VERIFY(std::exchange(settled, invite->mapToScene({})) == invite->mapToScene({}));
         const QPoint centre =
             invite->mapToScene(QPointF(invite->width() / 2, invite->height() / 2)).toPoint();
         // As the operator does it: the pointer comes to the button (its tooltip shows), then
