@@ -43,17 +43,21 @@ Rectangle {
         Accessible.name: text
     }
 
+    // The conversation is loaded by its file name: its types (message list, composer, pickers,
+    // dialogs) are loaded when the first chat is opened, not with the chat list.
     Repeater {
         model: pane.shownChatKey !== "" ? [pane.shownChatKey] : []
-        delegate: DChatShowPage {
+        delegate: Loader {
             required property string modelData
-            objectName: "chatShowPage"
             x: 0
             y: title.y + title.height + AppThemes.workspaceMargin
             width: pane.width
             height: pane.height - y
-            controller: ChatShowControllers.forChat(pane.controller, modelData,
-                                                    pane.controller.connectOperatorKey === modelData)
+            Component.onCompleted: setSource("DChatShowPage.qml", {
+                "objectName": "chatShowPage",
+                "controller": ChatShowControllers.forChat(pane.controller, modelData,
+                                                          pane.controller.connectOperatorKey === modelData)
+            })
         }
     }
 }
