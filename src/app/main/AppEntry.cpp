@@ -19,12 +19,16 @@
 #include "core/platform/WindowControl.h"
 #include "core/registry/Registry.h"
 #include "core/time/TimeSource.h"
+#include "main/AfterFirstFrame.h"
 #include "main/MyApp.h"
 #include "main/RegistrySetup.h"
 #include "main/StartupProbe.h"
 #include "main/UpdateCheck.h"
 
 namespace {
+
+// How long the start-up waits for the first frame before going on without it.
+constexpr int kFirstFrameWaitMs = 500;
 
 void initCrashReporter(const PluginRegistry& platform) {
     SentryCrashReporter::Options options;
@@ -53,7 +57,10 @@ void initApp(PluginRegistry& platform, QQuickView& mainWindow) {
     mainWindow.setSource(QUrl(QStringLiteral("qrc:/Parlora/Main.qml")));
     for (const auto& error : mainWindow.errors()) CrashGuard::report(error.toString(), "Main.qml");
 
-    detach(setUpRegistry(), "registry set-up");
+    // The stores, controllers, desktop service and the sign-in start once the splash is on
+    // screen: the first frame needs none of them.
+    runAfterFirstFrame(mainWindow, TimeSource::system(), kFirstFrameWaitMs,
+                       [] { detach(setUpRegistry(), "registry set-up"); });
 }
 
 // Runs the rest of the start under the guard, which receives every error that nothing else
