@@ -37,6 +37,8 @@ runFlow('info', async (session) => {
     await clickStartingWith(a11y, `${visitor.name}, `);
     await a11y.waitFor(`${t('chat_info_x')} #${chat.apiId}`);
     await a11y.waitFor(visitor.name, { role: 'label' }).catch(() => a11y.waitFor(visitor.name));
+    // The panel asked the REST API about the chat as it opened.
+    assert.ok(session.http('GET', `/api/chat/client/info/${chat.apiId}`).length >= 1, 'the chat information was asked for');
 
     // 2. "/" opens the quick replies; Down moves the highlight, Enter picks that reply.
     await app.focusWindow();
@@ -84,8 +86,14 @@ runFlow('info', async (session) => {
     await a11y.click(t('invite_operator'));
     const boris = seed.users['op-boris'];
     await a11y.click(boris.name, { role: 'list item' }).catch(() => a11y.click(boris.name));
-    await waitFor('the invitation sent', () => session.traffic(since).some(
-        (e) => JSON.stringify(e.data || e.body || {}).includes('userToNotification')));
+    // The chat has no invitation list (every operator of its widget sees it): the invitation
+    // is the message naming Boris.
+    await waitFor('the invitation sent', () => session.traffic(since).some((e) => {
+        const sent = JSON.stringify(e.data || e.body || {});
+        return sent.includes('"invitation"') && sent.includes('"op-boris"');
+    }));
+    await waitFor('the invitation stored', () => Object.values(service.state.messages['chat-my-active'])
+        .some((m) => m.type === 'invitation' && m.target === 'op-boris'));
 
     // 6. Block, then unblock the visitor.
     await a11y.click(t('block_user'));
@@ -96,8 +104,10 @@ runFlow('info', async (session) => {
     assert.equal(session.http('POST', '/api/chat/client/visitor/unblock_ip').length, 1);
 
     // 7. The CRM dialog, prefilled with the visitor's name, sent.
-    await a11y.click(t('send_to_crm'));
-    await a11y.waitFor(t('crm_modal.title'));
+    // (In English the dialog's title and the panel's button read alike: the dialog is known by
+    // its send button.)
+    await a11y.click(t('send_to_crm'), { role: 'push button' });
+    await a11y.waitFor(t('crm_modal.send'), { role: 'push button' });
     await session.screenshot('crm-dialog');
     await a11y.click(t('crm_modal.send'));
     await a11y.waitFor(t('crm_modal.dialog_sended_crm'));
@@ -105,5 +115,5 @@ runFlow('info', async (session) => {
     assert.equal(crm.length, 1);
     assert.equal(crm[0].body.chat_id, chat.apiId);
     assert.equal(crm[0].body.data.name, visitor.name);
-    await a11y.waitGone(t('crm_modal.title'));
+    await a11y.waitGone(t('crm_modal.send'), { role: 'push button' });
 });

@@ -38,6 +38,9 @@ Rectangle {
         anchors.margins: AppThemes.infoPadding
         visible: page.c && !page.c.loading && page.c.hasVisitor
         contentWidth: availableWidth
+        // Only up and down: a sideways bar would lie over the last row (the invite button)
+        // and take its clicks.
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
         ColumnLayout {
             width: scroll.availableWidth
