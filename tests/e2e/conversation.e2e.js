@@ -9,7 +9,8 @@
 // screenshot), then opens a waiting chat, joins it, answers with Enter, sees the visitor's
 // reply arrive live, edits the own answer through the message's context menu, pastes a file
 // from the file manager's clipboard and sends it (the stand-in receives the upload and the
-// file message), and finally, with the stand-in answering 401, sends another file and is
+// file message); with the stand-in answering 401, sends another file and is signed out exactly
+// once; and, signed in again with the stand-in still refusing, opens another chat and is
 // signed out exactly once.
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -20,6 +21,7 @@ const { t, run, waitFor, runFlow } = require('./harness');
 
 const WAITING_CHAT = 'chat-waiting';
 const KINDS_CHAT = 'chat-my-active';
+const OTHER_CHAT = 'chat-my-read';
 
 // The names of every showing control.
 async function names(a11y) {
@@ -162,4 +164,27 @@ runFlow('conversation', async (session) => {
     assert.equal(afterSignIn.filter((r) => r === '/login').length, 1, `signed out once: ${afterSignIn.join(' ')}`);
     await control(service, 'fail401', { on: false });
     fs.rmSync(scratch, { recursive: true, force: true });
+
+    // 8. Signed in again, with the stand-in answering 401: opening another chat (the pane asks
+    // the REST API about the chat) signs the running app out, once, and nothing before it did.
+    await session.signIn();
+    await waitFor('the workspace again', () => app.routes().slice(-1)[0] === '/chats/my');
+    const otherRow = `${visitorName(OTHER_CHAT)}, `;
+    await waitFor('the other chat\'s row', async () => (await a11y.dump()).some((n) => n.name.startsWith(otherRow)));
+    const routesBefore = app.routes().length;
+    const lastSeq = () => { const all = session.traffic(); return all.length ? all[all.length - 1].seq : 0; };
+    const since = lastSeq();
+    await control(service, 'fail401', { on: true });
+    const refusedCalls = (from) => session.traffic(from).filter((e) => e.kind === 'http' && e.server === 'api' && e.status === 401);
+    assert.deepEqual(refusedCalls(since), [], 'nothing was refused before the chat was opened');
+    const clicked = lastSeq();
+    await clickStartingWith(a11y, otherRow);
+    await waitFor('the sign-in page after opening', () => app.routes().slice(-1)[0] === '/login');
+    await a11y.waitFor(t('email'));
+    const infoPath = `/api/chat/client/info/${seed.chats[OTHER_CHAT].apiId}`;
+    assert.ok(refusedCalls(clicked).some((e) => e.method === 'GET' && e.path === infoPath),
+        `the opened chat's information was refused: ${refusedCalls(clicked).map((e) => e.path).join(' ')}`);
+    const afterOpening = app.routes().slice(routesBefore);
+    assert.equal(afterOpening.filter((r) => r === '/login').length, 1, `signed out once on opening: ${afterOpening.join(' ')}`);
+    await control(service, 'fail401', { on: false });
 });
