@@ -1,6 +1,8 @@
 #include <QTest>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/infrastructure/firebase/models/FireChat.h"
 #include "core/infrastructure/firebase/models/User.h"
@@ -157,6 +159,26 @@ private slots:
                 ParsedJson::releaseSpareMemory();
         }
         QCOMPARE(dumped(held), parseJson(first).dump());
+    }
+
+    // Small texts reuse the documents of those gone before: a reused document reads only its
+    // own text, however long the one before, and documents alive at once never share.
+    void smallTextsInARow() {
+        std::vector<ParsedJson> alive;
+        for (int round = 0; round < 20; ++round) {
+            // (No raw strings here: moc misreads them.)
+            std::string text = "{\"n\":" + std::to_string(round);
+            if (round % 3 != 0)
+                text += ",\"pad\":\"" + std::string(std::size_t(round) * 300, 'x') + '"';
+            text += '}';
+            ParsedJson parsed = ParsedJson::parse(text);
+            QVERIFY(parsed.isFast());
+            QCOMPARE(dumped(parsed), parseJson(text).dump());
+            if (round % 4 == 0)
+                alive.push_back(std::move(parsed));
+        }
+        for (std::size_t i = 0; i < alive.size(); ++i)
+            QCOMPARE(alive[i].root().find("n")->integer(), std::int64_t(i * 4));
     }
 
     void movingKeepsNodesValid() {

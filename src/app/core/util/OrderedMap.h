@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 // A map that keeps its entries in insertion order, for every place where the order of a map is
@@ -84,6 +85,15 @@ public:
             m_index.insert(key, m_entries.size() - 1);
         else if (m_entries.size() > kLinearLimit)
             rebuildIndex();
+    }
+
+    // Sets `key` to `value` as insert() does, in one lookup; returns the value it replaced.
+    std::optional<V> exchange(const K& key, V value) {
+        const qsizetype i = indexOf(key);
+        if (i >= 0)
+            return std::exchange(m_entries[i].second, std::move(value));
+        insert(key, std::move(value));
+        return std::nullopt;
     }
 
     // Removes `key`; returns whether it was held.

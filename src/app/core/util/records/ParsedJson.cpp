@@ -5,10 +5,13 @@
 #include <QTimer>
 
 #include <simdjson.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/util/records/JsonParse.h"
 
@@ -21,6 +24,38 @@ constexpr std::size_t kSharedParserLimit = 256 * 1024;
 
 bool prepare(simdjson::dom::parser& parser, std::size_t size) {
     return parser.allocate(std::max<std::size_t>(size, 4096), kMaxDepth) == simdjson::SUCCESS;
+}
+
+// Asks for huge pages behind the 2 MiB-aligned part of a buffer. A large text touches tens of
+// megabytes of fresh memory (the structural indexes, the tape, the strings), and at 4 KiB a
+// page its faults cost about as much as the parse itself.
+void adviseHugePages(const void* start, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) * 1024 * 1024;
+    const auto at = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (at + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (at + bytes) & ~(kHuge - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
+// The sizes are those simdjson 3 allocates for a capacity (its parser's stage-1 index and its
+// document's tape and string buffer), read from public members it marks as internal.
+void adviseHugePages(simdjson::dom::parser& parser, std::size_t capacity) {
+    if (parser.implementation && parser.implementation->structural_indexes)
+        adviseHugePages(parser.implementation->structural_indexes.get(),
+                        (SIMDJSON_ROUNDUP_N(capacity, 64) + 9) * sizeof(std::uint32_t));
+}
+void adviseHugePages(simdjson::dom::document& document, std::size_t capacity) {
+    if (document.tape)
+        adviseHugePages(document.tape.get(),
+                        SIMDJSON_ROUNDUP_N(capacity + 3, 64) * sizeof(std::uint64_t));
+    if (document.string_buf)
+        adviseHugePages(document.string_buf.get(), 5 * capacity / 3);
 }
 
 simdjson::dom::parser* sharedParser() {
@@ -60,8 +95,10 @@ simdjson::dom::parser* parserFor(std::size_t size) {
     if (large && large->capacity() >= size)
         return large.get();
     large = std::make_unique<simdjson::dom::parser>();
-    if (prepare(*large, size))
+    if (prepare(*large, size)) {
+        adviseHugePages(*large, size);
         return large.get();
+    }
     large.reset();
     return nullptr;
 }
@@ -70,6 +107,26 @@ simdjson::dom::parser* parserFor(std::size_t size) {
 std::unique_ptr<simdjson::dom::document>& spareDocument() {
     thread_local std::unique_ptr<simdjson::dom::document> document;
     return document;
+}
+
+// Documents of small texts (socket frames, stream events) kept for the next ones, so that a
+// frame's parse allocates nothing of its own.
+constexpr std::size_t kPooledLimit = 16 * 1024;
+constexpr std::size_t kPoolSize = 8;
+// The least capacity of a pooled document, so that most frames fit the one they are given.
+constexpr std::size_t kPooledMinimum = 1024;
+// Set once the thread's pool is gone; plain, so still readable by anything destroyed after it.
+thread_local bool poolClosed = false;
+struct DocumentPool {
+    std::vector<simdjson::dom::document> documents;
+    ~DocumentPool() { poolClosed = true; }
+};
+// Nothing once the thread is ending.
+std::vector<simdjson::dom::document>* documentPool() {
+    if (poolClosed)
+        return nullptr;
+    thread_local DocumentPool pool;
+    return &pool.documents;
 }
 
 }  // namespace
@@ -88,9 +145,16 @@ ParsedJson::ParsedJson(Json tree) : m_content(std::make_unique<Content>()) {
 ParsedJson::ParsedJson(ParsedJson&&) noexcept = default;
 ParsedJson& ParsedJson::operator=(ParsedJson&&) noexcept = default;
 ParsedJson::~ParsedJson() {
+    if (!m_content || m_content->tree)
+        return;
+    const std::size_t capacity = m_content->document.capacity();
+    if (capacity > 0 && capacity <= kPooledLimit) {
+        if (auto* pool = documentPool(); pool && pool->size() < kPoolSize)
+            pool->push_back(std::move(m_content->document));
+        return;
+    }
     // Kept only while the large parser is: after its release the memory goes at once.
-    if (!m_content || m_content->tree || m_content->document.capacity() <= kSharedParserLimit ||
-        !largeParser())
+    if (capacity <= kSharedParserLimit || !largeParser())
         return;
     auto& spare = spareDocument();
     if (!spare || spare->capacity() < m_content->document.capacity())
@@ -99,11 +163,24 @@ ParsedJson::~ParsedJson() {
 
 ParsedJson ParsedJson::parse(std::string_view text, std::size_t readableAfter) {
     auto content = std::make_unique<Content>();
+    if (auto* pool = documentPool(); pool && text.size() <= kPooledLimit && !pool->empty() &&
+                                     pool->back().capacity() >= text.size()) {
+        content->document = std::move(pool->back());
+        pool->pop_back();
+    }
+    // A failed allocation leaves the document empty: the parser then allocates for itself.
+    if (text.size() <= kPooledLimit && content->document.capacity() < text.size() &&
+        content->document.allocate(std::max<std::size_t>(text.size(), kPooledMinimum)) !=
+            simdjson::SUCCESS)
+        content->document = simdjson::dom::document();
     if (auto& spare = spareDocument();
         text.size() > kSharedParserLimit && spare && spare->capacity() >= text.size()) {
         content->document = std::move(*spare);
         spare.reset();
     }
+    if (text.size() > kSharedParserLimit && content->document.capacity() < text.size() &&
+        content->document.allocate(text.size()) == simdjson::SUCCESS)
+        adviseHugePages(content->document, text.size());
     // simdjson reads up to SIMDJSON_PADDING bytes past the text; without that many readable
     // bytes there, it parses a padded copy.
     const bool copy = readableAfter < simdjson::SIMDJSON_PADDING;

@@ -217,8 +217,7 @@ void DbService::createChat(const fire::FireChat& chat) {
     const auto key = storeKeyOf(chat, "createChat");
     if (!key)
         return;
-    const bool isNew = !m_chats.contains(*key);
-    storeChat(*key, chat);
+    const bool isNew = !storeChat(*key, chat);
     _checkChatCount(*key, chat, true);
     if (isNew)
         eventBus().fire(ChatCreatedEvent{chat});
@@ -228,8 +227,7 @@ void DbService::updateChatData(const fire::FireChat& chat) {
     const auto key = storeKeyOf(chat, "updateChatData");
     if (!key)
         return;
-    std::optional<fire::FireChat> previous = getChat(*key);
-    storeChat(*key, chat);
+    std::optional<fire::FireChat> previous = storeChat(*key, chat);
     _checkChatCount(*key, chat, true);
     eventBus().fire(ChatUpdatedEvent{chat, std::move(previous), isHistoryStore()});
 }
@@ -241,8 +239,7 @@ void DbService::updateChatsData(const QList<fire::FireChat>& chats) {
         const auto key = storeKeyOf(chat, "updateChatData");
         if (!key)
             continue;
-        events.append(ChatUpdatedEvent{chat, getChat(*key), isHistoryStore()});
-        storeChat(*key, chat);
+        events.append(ChatUpdatedEvent{chat, storeChat(*key, chat), isHistoryStore()});
         _checkChatCount(*key, chat);
     }
     if (events.isEmpty())
@@ -501,14 +498,14 @@ DbService::ChatFlags DbService::flagsOf(const fire::FireChat& chat,
     return flags;
 }
 
-void DbService::storeChat(const QString& key, const fire::FireChat& chat) {
-    const fire::FireChat* previous = m_chats.find(key);
+std::optional<fire::FireChat> DbService::storeChat(const QString& key, const fire::FireChat& chat) {
+    std::optional<fire::FireChat> previous = m_chats.exchange(key, chat);
     if (!previous || previous->visitor() != chat.visitor()) {
         if (previous)
             m_chatsByVisitor.remove(previous->visitor(), key);
         m_chatsByVisitor.insert(chat.visitor(), key);
     }
-    m_chats.insert(key, chat);
+    return previous;
 }
 
 void DbService::storeUser(const QString& key, const fire::User& user) {

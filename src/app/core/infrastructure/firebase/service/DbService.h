@@ -203,7 +203,8 @@ private:
     bool signedInHasToUserId() const;
     ChatFlags flagsOf(const fire::FireChat& chat, const QString& operatorKey) const;
 
-    void storeChat(const QString& key, const fire::FireChat& chat);
+    // Returns the chat it replaced.
+    std::optional<fire::FireChat> storeChat(const QString& key, const fire::FireChat& chat);
     void storeUser(const QString& key, const fire::User& user);
     void _checkChatCount(const QString& chatKey, const fire::FireChat& chat,
                          bool checkAllCounts = false);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 #include "core/Export.h"
 
@@ -14,7 +15,8 @@
 // changed, so the live store hands one to every counters event for next to nothing, a receiver
 // may keep it as long as it likes (also after the store is gone), and a later change of the
 // store never shows through. The entries sit in buckets that are shared separately, so a change
-// after a snapshot copies only the few entries of one bucket.
+// after a snapshot copies only the few entries of one bucket; the buckets themselves are held
+// behind one shared pointer, so a snapshot costs one reference, not one per bucket.
 class PARLORA_APP_EXPORT UnreadCounts final {
 public:
     qint64 value(const QString& chatKey, qint64 fallback = 0) const;
@@ -37,8 +39,12 @@ public:
 
 private:
     static constexpr int kBuckets = 32;
+    using Buckets = std::array<QHash<QString, qint64>, kBuckets>;
     static qsizetype bucketOf(const QString& chatKey) { return qHash(chatKey) % kBuckets; }
+    // The bucket of `chatKey`, to change: the buckets are copied first while a snapshot shares
+    // them.
+    QHash<QString, qint64>& writableBucket(const QString& chatKey);
 
-    std::array<QHash<QString, qint64>, kBuckets> m_buckets;
+    std::shared_ptr<Buckets> m_buckets;
     qsizetype m_size = 0;
 };
