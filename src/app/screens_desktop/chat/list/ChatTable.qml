@@ -66,6 +66,9 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             reuseItems: true
+            // Rows beyond the visible ones are not built ahead: each costs about 0.3 MiB, and
+            // reused rows make scrolling cheap without them.
+            cacheBuffer: 0
             boundsBehavior: Flickable.StopAtBounds
             model: table.controller.chats
             ScrollBar.vertical: ScrollBar {
@@ -92,7 +95,8 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: AppThemes.noChatsImageWidth
                 fillMode: Image.PreserveAspectFit
-                source: "qrc:/assets/images/no_chats.png"
+                // Decoded only while the tab is empty (400 x 300 pixels held for nothing).
+                source: rows.count === 0 ? "qrc:/assets/images/no_chats.png" : ""
                 Accessible.ignored: true
             }
 
