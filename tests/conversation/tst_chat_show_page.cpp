@@ -61,6 +61,20 @@ struct PaneView {
         f.store.messageAnswers[kChat] = messages;
     }
 
+    // One message per text, from the visitor, a minute apart.
+    void seedTexts(const QStringList& texts) {
+        OrderedMap<QString, fire::Message> messages;
+        for (int i = 0; i < texts.size(); ++i) {
+            fire::Message::Data data = textMessage(i, fixtures::chat({.key = kChat}).visitor(),
+                                                   f.time.nowMs() - (texts.size() - i) * 60000)
+                                           .data();
+            data.text = texts.at(i);
+            const QString key = *data.key;
+            messages.insert(key, fire::Message(std::move(data)));
+        }
+        f.store.messageAnswers[kChat] = messages;
+    }
+
     void show() {
         controller = DChatShowController::forChat(
             kChat, false,
@@ -136,6 +150,25 @@ private slots:
             const bool right = row->property("operatorSide").toBool();
             QCOMPARE(bubble->x() > 0, right);
         }
+    }
+
+    // A bubble is as wide as its text, within 30 % and 75 % of the row.
+    void bubblesAreAsWideAsTheirText() {
+        PaneView pane;
+        const QString medium = QStringLiteral("Delivery in Moscow takes one or two days");
+        pane.seedTexts({QStringLiteral("Hi"), medium, QString(medium + u' ').repeated(6)});
+        pane.show();
+        QTRY_COMPARE(pane.list()->property("count").toInt(), 3);
+        QTRY_COMPARE(pane.visibleAll(QStringLiteral("messageBubble")).size(), 3);
+        auto bubbles = pane.visibleAll(QStringLiteral("messageBubble"));
+        std::sort(bubbles.begin(), bubbles.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->mapToScene({}).y() < b->mapToScene({}).y();
+        });
+        const qreal row = bubbles.at(0)->parentItem()->width();
+        QCOMPARE(bubbles.at(0)->width(), row * 0.3);
+        QVERIFY2(bubbles.at(1)->width() > row * 0.3 && bubbles.at(1)->width() < row * 0.75,
+                 qPrintable(QString::number(bubbles.at(1)->width() / row)));
+        QCOMPARE(bubbles.at(2)->width(), row * 0.75);
     }
 
     void aLiveMessageKeepsTheNewestInView() {

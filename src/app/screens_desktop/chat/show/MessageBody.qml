@@ -137,7 +137,18 @@ Item {
                 x: AppThemes.bubblePadding
                 y: AppThemes.bubblePadding
                 width: bubble.width - 2 * AppThemes.bubblePadding
-                implicitWidth: kinds.implicitWidth
+                // The kinds are as wide as the bubble, so the column's own implicit width
+                // would only echo that back: the bubble takes the shown kind's natural width.
+                // An image is scaled to the widest bubble.
+                implicitWidth: {
+                    if (imageKind.visible || (systemKind.visible && systemKind.fillsWidth))
+                        return root.width
+                    let widest = systemKind.visible ? systemKind.naturalWidth : 0
+                    for (let i = 0; i < kinds.children.length; ++i)
+                        if (kinds.children[i].visible && kinds.children[i] !== systemKind)
+                            widest = Math.max(widest, kinds.children[i].implicitWidth)
+                    return widest
+                }
                 implicitHeight: kinds.implicitHeight
 
                 // One kind view is shown; the others stay empty and take no room.
@@ -165,6 +176,7 @@ Item {
                         font.pixelSize: AppThemes.messageTextSize
                     }
                     Image {
+                        id: imageKind
                         width: parent.width
                         visible: root.type === "image"
                         source: visible ? root.preview : ""
@@ -185,6 +197,7 @@ Item {
                         textColor: root.textColor
                     }
                     MessageSystem {
+                        id: systemKind
                         width: parent.width
                         visible: root.type === "system"
                         subType: visible ? root.subType : ""

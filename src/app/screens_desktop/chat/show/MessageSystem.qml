@@ -13,6 +13,20 @@ Column {
     property var attributes: ({})
     property bool operatorSide: false
 
+    // Its parts are as wide as the column, so a column's implicit width only echoes its own
+    // width: this is the width of the widest shown part's text. The introduction card's rich
+    // text is laid out at the width it is given, so it asks for the widest bubble instead.
+    readonly property bool fillsWidth: introduction.visible
+    readonly property real naturalWidth: {
+        if (fillsWidth)
+            return 0
+        let widest = 0
+        for (let i = 0; i < children.length; ++i)
+            if (children[i].visible)
+                widest = Math.max(widest, children[i].implicitWidth)
+        return widest
+    }
+
     readonly property bool notice: subType === "open_window" || subType === "close_window"
         || subType === "close_chat" || subType === "not_require_answer"
         || subType === "start_download" || subType === "text" || subType === "auto_reply"
