@@ -26,17 +26,19 @@ Rectangle {
     // its own); one that is not the registered one (the archived-chat view's) is its owner's
     // to end.
     Component.onDestruction: DChatInfoControllers.releasePanel(infoController)
+    // At sign-out the controllers are removed a moment before the pages showing them: the
+    // bindings below allow for a controller that is already gone.
 
     LoadingIndicator {
         anchors.centerIn: parent
-        visible: page.c && page.c.loading
+        visible: page.c?.loading ?? false
     }
 
     ScrollView {
         id: scroll
         anchors.fill: parent
         anchors.margins: AppThemes.infoPadding
-        visible: page.c && !page.c.loading && page.c.hasVisitor
+        visible: page.c !== null && !page.c.loading && page.c.hasVisitor
         contentWidth: availableWidth
         // Only up and down: a sideways bar would lie over the last row (the invite button)
         // and take its clicks.
@@ -54,21 +56,21 @@ Rectangle {
                     spacing: 0
                     InfoText {
                         Layout.fillWidth: true
-                        text: page.c.title
+                        text: page.c?.title ?? ""
                         font.pixelSize: AppThemes.workspaceBodySize
                         font.weight: Font.DemiBold
                     }
                     InfoText {
                         Layout.fillWidth: true
-                        text: page.c.subtitle
+                        text: page.c?.subtitle ?? ""
                         color: AppThemes.grey
                         font.pixelSize: AppThemes.workspaceCaptionSize
                     }
                 }
                 InfoButton {
                     objectName: "leaveButton"
-                    visible: !page.c.historyMode
-                    enabled: page.c.leaveEnabled
+                    visible: !(page.c?.historyMode ?? false)
+                    enabled: page.c?.leaveEnabled ?? false
                     tooltip: LocaleKeys.leaveChat
                     icon.source: "qrc:/assets/icons/dialog_exit.svg"
                     color: AppThemes.primary
@@ -76,8 +78,8 @@ Rectangle {
                     onClicked: page.c.leaveFromChat()
                 }
                 InfoButton {
-                    visible: !page.c.historyMode
-                    enabled: page.c.closeEnabled
+                    visible: !(page.c?.historyMode ?? false)
+                    enabled: page.c?.closeEnabled ?? false
                     tooltip: LocaleKeys.closeChat
                     icon.source: "qrc:/assets/icons/dialog_close.svg"
                     color: AppThemes.errorRed
@@ -85,8 +87,8 @@ Rectangle {
                     onClicked: page.c.closeChat()
                 }
                 InfoButton {
-                    visible: !page.c.historyMode
-                    enabled: page.c.doneEnabled
+                    visible: !(page.c?.historyMode ?? false)
+                    enabled: page.c?.doneEnabled ?? false
                     tooltip: LocaleKeys.noAnswerRequired
                     icon.source: "qrc:/assets/icons/dialog_done.svg"
                     color: AppThemes.saveGreen
@@ -103,43 +105,43 @@ Rectangle {
                 Avatar {
                     Layout.alignment: Qt.AlignTop
                     radius: AppThemes.infoAvatarRadius
-                    photo: page.c.visitorPhoto
-                    online: page.c.visitorOnline
-                    channel: page.c.integrationType
-                    accessibleName: page.c.visitorName
+                    photo: page.c?.visitorPhoto ?? ""
+                    online: page.c?.visitorOnline ?? false
+                    channel: page.c?.integrationType ?? ""
+                    accessibleName: page.c?.visitorName ?? ""
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
                     InfoText {
                         Layout.fillWidth: true
-                        text: page.c.visitorName
+                        text: page.c?.visitorName ?? ""
                         wrapMode: TextEdit.NoWrap
                         font.pixelSize: AppThemes.workspaceBodySize
                         font.bold: true
                     }
                     InfoText {
                         visible: text.length > 0
-                        text: page.c.visitQuantLine
+                        text: page.c?.visitQuantLine ?? ""
                         color: AppThemes.grey
                         font.pixelSize: AppThemes.workspaceCaptionSize
                     }
                     InfoText {
                         visible: text.length > 0
-                        text: page.c.activityLine
-                        color: page.c.activityBlocked ? AppThemes.errorRed : AppThemes.grey
+                        text: page.c?.activityLine ?? ""
+                        color: (page.c?.activityBlocked ?? false) ? AppThemes.errorRed : AppThemes.grey
                         font.pixelSize: AppThemes.workspaceCaptionSize
                     }
                     InfoText {
                         visible: text.length > 0
-                        text: page.c.channelLine
+                        text: page.c?.channelLine ?? ""
                         color: AppThemes.grey
                         font.pixelSize: AppThemes.workspaceCaptionSize
                     }
                 }
                 InfoButton {
                     Layout.alignment: Qt.AlignTop
-                    visible: page.c.showCrm
+                    visible: page.c?.showCrm ?? false
                     tooltip: LocaleKeys.sendToCrm
                     icon.source: "qrc:/assets/icons/dialog_crm.svg"
                     color: AppThemes.lightButton
@@ -151,8 +153,8 @@ Rectangle {
                 }
                 InfoButton {
                     Layout.alignment: Qt.AlignTop
-                    tooltip: page.c.visitorBlocked ? LocaleKeys.unblockUser : LocaleKeys.blockUser
-                    icon.source: page.c.visitorBlocked ? "qrc:/assets/icons/eye_outline.svg"
+                    tooltip: (page.c?.visitorBlocked ?? false) ? LocaleKeys.unblockUser : LocaleKeys.blockUser
+                    icon.source: (page.c?.visitorBlocked ?? false) ? "qrc:/assets/icons/eye_outline.svg"
                                                        : "qrc:/assets/icons/dialog_block.svg"
                     color: AppThemes.lightButton
                     iconColor: AppThemes.text
@@ -163,16 +165,16 @@ Rectangle {
             // Contacts.
             InfoRow {
                 Layout.fillWidth: true
-                visible: page.c.phoneLine.length > 0 || page.c.emailLine.length > 0
+                visible: (page.c?.phoneLine ?? "").length > 0 || (page.c?.emailLine ?? "").length > 0
                 icon: "qrc:/assets/icons/info_phone.svg"
                 InfoText {
                     visible: text.length > 0
-                    text: page.c.phoneLine
+                    text: page.c?.phoneLine ?? ""
                     font.bold: true
                 }
                 InfoText {
                     visible: text.length > 0
-                    text: page.c.emailLine
+                    text: page.c?.emailLine ?? ""
                     font.bold: true
                 }
             }
@@ -180,27 +182,27 @@ Rectangle {
             // Place and page.
             InfoRow {
                 Layout.fillWidth: true
-                visible: page.c.showPlace
+                visible: page.c?.showPlace ?? false
                 icon: "qrc:/assets/icons/info_place.svg"
                 InfoText {
                     visible: text.length > 0
-                    text: page.c.ipPlace
+                    text: page.c?.ipPlace ?? ""
                     font.bold: true
                 }
                 InfoText {
                     visible: text.length > 0
-                    text: page.c.visitIp
+                    text: page.c?.visitIp ?? ""
                     color: AppThemes.grey
                 }
                 InfoLink {
                     Layout.fillWidth: true
-                    visible: page.c.pageUrl.length > 0
+                    visible: (page.c?.pageUrl ?? "").length > 0
                     label: LocaleKeys.browsingPage + ": "
-                    address: page.c.pageUrl
+                    address: page.c?.pageUrl ?? ""
                 }
                 InfoText {
-                    visible: page.c.ipPlace.length === 0 && page.c.visitIp.length === 0
-                             && page.c.pageUrl.length === 0
+                    visible: (page.c?.ipPlace ?? "").length === 0 && (page.c?.visitIp ?? "").length === 0
+                             && (page.c?.pageUrl ?? "").length === 0
                     text: LocaleKeys.noData
                     color: AppThemes.grey
                 }
@@ -209,15 +211,15 @@ Rectangle {
             // The messenger's page.
             InfoRow {
                 Layout.fillWidth: true
-                visible: page.c.socialUrl.length > 0
+                visible: (page.c?.socialUrl ?? "").length > 0
                 icon: "qrc:/assets/icons/info_monitor.svg"
                 RowLayout {
                     SocialIconWidget {
-                        code: page.c.socialName
+                        code: page.c?.socialName ?? ""
                     }
                     InfoLink {
                         Layout.fillWidth: true
-                        address: page.c.socialUrl
+                        address: page.c?.socialUrl ?? ""
                     }
                 }
             }
@@ -225,10 +227,10 @@ Rectangle {
             // Timing and the chat link.
             InfoRow {
                 Layout.fillWidth: true
-                visible: page.c.hasVisit
+                visible: page.c?.hasVisit ?? false
                 icon: "qrc:/assets/icons/info_clock.svg"
                 Repeater {
-                    model: page.c.timing
+                    model: page.c?.timing ?? []
                     delegate: InfoText {
                         required property var modelData
                         Layout.fillWidth: true
@@ -236,7 +238,7 @@ Rectangle {
                     }
                 }
                 Text {
-                    visible: page.c.chatLink.length > 0
+                    visible: (page.c?.chatLink ?? "").length > 0
                     text: LocaleKeys.linkToChat
                     color: AppThemes.accent
                     font.pixelSize: AppThemes.workspaceSmallSize
@@ -254,7 +256,7 @@ Rectangle {
             // Visit parameters.
             InfoRow {
                 Layout.fillWidth: true
-                visible: page.c.sourceHost.length > 0 || page.c.visitParams.length > 0
+                visible: (page.c?.sourceHost ?? "").length > 0 || (page.c?.visitParams ?? []).length > 0
                 icon: "qrc:/assets/icons/info_params.svg"
                 InfoText {
                     text: LocaleKeys.visitParameters
@@ -262,13 +264,13 @@ Rectangle {
                 }
                 InfoLink {
                     Layout.fillWidth: true
-                    visible: page.c.sourceHost.length > 0
+                    visible: (page.c?.sourceHost ?? "").length > 0
                     label: LocaleKeys.source + ": "
-                    shown: page.c.sourceHost
-                    address: page.c.sourceUrl
+                    shown: page.c?.sourceHost ?? ""
+                    address: page.c?.sourceUrl ?? ""
                 }
                 Repeater {
-                    model: page.c.visitParams
+                    model: page.c?.visitParams ?? []
                     delegate: InfoText {
                         required property var modelData
                         Layout.fillWidth: true
@@ -280,14 +282,14 @@ Rectangle {
             // Operators in the chat.
             ColumnLayout {
                 Layout.fillWidth: true
-                visible: page.c.showOperators
+                visible: page.c?.showOperators ?? false
                 InfoText {
                     text: LocaleKeys.operatorsConnectedToChat + ":"
                     color: AppThemes.grey
                 }
                 RowLayout {
                     Repeater {
-                        model: page.c.operators
+                        model: page.c?.operators ?? []
                         delegate: Avatar {
                             required property var modelData
                             radius: AppThemes.operatorAvatarRadius
@@ -299,7 +301,7 @@ Rectangle {
                     InfoButton {
                         id: invite
                         objectName: "inviteButton"
-                        visible: page.c.inviteNames.length > 0
+                        visible: (page.c?.inviteNames ?? []).length > 0
                         tooltip: LocaleKeys.inviteOperator
                         icon.source: "qrc:/assets/icons/invite_operator.svg"
                         color: AppThemes.lightButton

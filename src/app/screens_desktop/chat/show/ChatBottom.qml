@@ -97,7 +97,9 @@ Rectangle {
                         }
                         Text {
                             width: parent.width
-                            height: docIcon.visible ? implicitHeight : parent.height
+                            // undefined resets the height to the text's own (reading implicitHeight here
+                            // would loop: an elided text's implicit height follows its height).
+                            height: docIcon.visible ? undefined : parent.height
                             text: tile.name
                             wrapMode: docIcon.visible ? Text.NoWrap : Text.Wrap
                             elide: Text.ElideMiddle
