@@ -10,15 +10,11 @@
 // are sent to the visitor; then a drag from the middle of one message to the middle of the
 // next and Ctrl+C put both pieces on the clipboard, one per line.
 const assert = require('node:assert/strict');
-const { t, run, waitFor, runFlow } = require('./harness');
+const { t, run, waitFor, clipboard, runFlow } = require('./harness');
 
 const GRINNING = '\u{1F600}';
 const WAVE_NAME = 'Waving Hand Sign';
 const WAVE_MEDIUM = '\u{1F44B}\u{1F3FD}';
-
-async function clipboard() {
-    return (await run('xclip', ['-o', '-selection', 'clipboard'], { okCodes: [0, 1] })).stdout;
-}
 
 function centre(node) {
     return [Math.round(node.box[0] + node.box[2] / 2), Math.round(node.box[1] + node.box[3] / 2)];

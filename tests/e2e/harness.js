@@ -365,6 +365,11 @@ class Session {
 }
 
 // Runs one flow in its own session and turns its end into the process's exit status.
+// What the X clipboard holds as text ("" when it holds nothing).
+async function clipboard() {
+    return (await run('xclip', ['-o', '-selection', 'clipboard'], { okCodes: [0, 1] })).stdout;
+}
+
 function runFlow(name, flow, serviceOptions = {}) {
     const session = new Session(name);
     (async () => {
@@ -382,6 +387,6 @@ function runFlow(name, flow, serviceOptions = {}) {
 }
 
 module.exports = {
-    DEMO_LOGINS, WAIT_MS, t, option, run, pause, waitFor, tokenStored, settledScreen, expectedCounts,
+    DEMO_LOGINS, WAIT_MS, t, option, run, pause, waitFor, clipboard, tokenStored, settledScreen, expectedCounts,
     App, Accessibility, Session, runFlow,
 };

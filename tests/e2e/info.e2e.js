@@ -11,7 +11,7 @@
 // and copies the chat link; invites the colleague, blocks and unblocks the visitor, and sends
 // the chat to the CRM. Every action is checked in the stand-in's recorded traffic.
 const assert = require('node:assert/strict');
-const { t, run, waitFor, runFlow } = require('./harness');
+const { t, run, waitFor, clipboard, runFlow } = require('./harness');
 
 const PANEL = 'Быстрые ответы';
 
@@ -76,9 +76,10 @@ runFlow('info', async (session) => {
     await a11y.key('Escape');
     await a11y.waitGone(PANEL, { role: 'list' });
 
-    // 4. The info panel: the chat link copied.
+    // 4. The info panel: the chat link copied. (The "Link copied" popover stays a second, less
+    // than one look at the screen may take on a busy machine: the clipboard is what counts.)
     await a11y.click(t('link_to_chat'));
-    await a11y.waitFor(t('link_copied'));
+    await waitFor('the chat link on the clipboard', async () => (await clipboard()) === chat.link);
     await session.screenshot('info-panel');
 
     // 5. The colleague invited from the operators bar.

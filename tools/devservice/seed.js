@@ -157,7 +157,7 @@ function messageScript(plan) {
             { from: 'a', type: 'joined' },
             { from: 'a', type: 'text', text: 'Hello, Maria! Yes, delivery takes 1-2 days. See https://shop.example/delivery' },
             { from: 'a', type: 'image', url: PHOTO, preview: PHOTO, filename: 'map.png' },
-            { from: 'a', type: 'file', url: '/cdn/uploads/price-list.pdf', filename: 'price-list.pdf', icon: 'pdf', size: 48213 },
+            { from: 'a', type: 'file', url: '/cdn/uploads/price-list.pdf', filename: 'price-list.pdf', icon: '/common/images/files/icon-file-pdf@2x.png', size: 48213 },
             { from: 'v', type: 'audio', url: '/cdn/uploads/voice.ogg' },
             { from: 'r', type: 'system', subType: 'pay_link', text: 'Payment link', attributes: { title: 'Order 1541', amount: 1500, currencyText: 'RUB' } },
             { from: 'v', type: 'text', text: 'Great, and can I pay by card on delivery? 😊' },
@@ -181,7 +181,7 @@ function messageScript(plan) {
             { from: 'b', type: 'joined' },
             { from: 'b', type: 'text', text: 'Sure, what is the company name?' },
             { from: 'v', type: 'text', text: 'Horns and Hooves Ltd.' },
-            { from: 'v', type: 'file', url: '/cdn/uploads/details.docx', filename: 'details.docx', icon: 'doc', size: '10240' },
+            { from: 'v', type: 'file', url: '/cdn/uploads/details.docx', filename: 'details.docx', icon: '/common/images/files/icon-file-doc@2x.png', size: '10240' },
             { from: 'v', type: 'text', text: 'Here are our details.' },
         ];
     case 'chat-colleague-read':

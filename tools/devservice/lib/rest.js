@@ -168,8 +168,9 @@ function createRestHandler({ state, recorder, control, chatServerUrl }) {
             sendBytes(res, 200, file.contentType, file.data);
             return true;
         }
-        // The document icons that the site serves for every file extension.
-        if (/^\/common\/images\/files\/icon-file-[\w-]+@2x\.png$/.test(pathname)) {
+        // The document icons that the site serves for every file extension (and the audio
+        // icon of voice messages).
+        if (/^\/(common\/images|img\/chat)\/files\/icon-file-[\w-]+@2x\.png$/.test(pathname)) {
             sendBytes(res, 200, 'image/png', png(pathname));
             return true;
         }
