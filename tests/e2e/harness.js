@@ -145,6 +145,12 @@ class App {
         return this.lines.map((l) => /\broute (\/\S*)/.exec(l)).filter(Boolean).map((m) => m[1]);
     }
 
+    // Whether a toast whose title or subtitle reads `text` came up after output line `since`
+    // (a toast stays two seconds, less than one look at a busy screen may take).
+    toasted(text, since = 0) {
+        return this.lines.slice(since).some((l) => l.includes('parlora.feedback: toast ') && l.includes(text));
+    }
+
     // The last chat counters the app logged.
     counts() {
         const found = this.lines.map((l) => /\bcounts my=(\d+) others=(\d+) lost=(\d+) unreadMessages=(\d+) visitors=(\d+)/.exec(l)).filter(Boolean).pop();
@@ -313,8 +319,8 @@ class Session {
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON: '1',
             LANG: 'en_US.UTF-8',
             LC_ALL: 'en_US.UTF-8',
-            // Navigation and the live store's counters are logged at debug level.
-            QT_LOGGING_RULES: 'parlora.navigation.debug=true;parlora.store.debug=true',
+            // Navigation, the live store's counters and the toasts are logged at debug level.
+            QT_LOGGING_RULES: 'parlora.navigation.debug=true;parlora.store.debug=true;parlora.feedback.debug=true',
         };
         return this;
     }

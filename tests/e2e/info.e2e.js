@@ -97,11 +97,14 @@ runFlow('info', async (session) => {
         .some((m) => m.type === 'invitation' && m.target === 'op-boris'));
 
     // 6. Block, then unblock the visitor.
-    await a11y.click(t('block_user'));
-    await a11y.waitFor(t('visitor_blocked'));
+    const toast = async (title, action) => {
+        const since = app.lines.length;
+        await action();
+        await waitFor(`the toast "${title}"`, () => app.toasted(title, since));
+    };
+    await toast(t('visitor_blocked'), () => a11y.click(t('block_user')));
     assert.equal(session.http('POST', '/api/chat/client/visitor/block_ip').length, 1);
-    await a11y.click(t('unblock_user'));
-    await a11y.waitFor(t('visitor_unlocked'));
+    await toast(t('visitor_unlocked'), () => a11y.click(t('unblock_user')));
     assert.equal(session.http('POST', '/api/chat/client/visitor/unblock_ip').length, 1);
 
     // 7. The CRM dialog, prefilled with the visitor's name, sent.
@@ -110,8 +113,7 @@ runFlow('info', async (session) => {
     await a11y.click(t('send_to_crm'), { role: 'push button' });
     await a11y.waitFor(t('crm_modal.send'), { role: 'push button' });
     await session.screenshot('crm-dialog');
-    await a11y.click(t('crm_modal.send'));
-    await a11y.waitFor(t('crm_modal.dialog_sended_crm'));
+    await toast(t('crm_modal.dialog_sended_crm'), () => a11y.click(t('crm_modal.send')));
     const crm = session.http('POST', '/api/chat/client/send_crm');
     assert.equal(crm.length, 1);
     assert.equal(crm[0].body.chat_id, chat.apiId);

@@ -1,9 +1,14 @@
 #include "core/util/feedback/OverlayFeedback.h"
 
 #include <QJSEngine>
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include "core/registry/Registry.h"
+
+// Off unless asked for: a toast lasts two seconds, and the end-to-end test can look at a busy
+// screen less often than that.
+Q_LOGGING_CATEGORY(lcFeedback, "parlora.feedback", QtInfoMsg)
 
 OverlayFeedback::OverlayFeedback(TimeSource& time, QObject* parent)
     : Feedback(parent)
@@ -44,6 +49,7 @@ void OverlayFeedback::dToast(const QString& title, const std::optional<QString>&
     m_toastVisible = true;
     ++m_toastSerial;
     m_toastTimer->start(toastSlideMs + toastStayMs);
+    qCDebug(lcFeedback).noquote() << "toast" << title << subtitle.value_or(QString());
     emit toastChanged();
 }
 
