@@ -7,6 +7,10 @@
 // (tests/e2e/CMakeLists.txt), and is written as
 //
 //   runFlow('name', async (session) => { const app = await session.start(); ... });
+//
+// The app picks its renderer itself (the software one on Xvfb). `--renderer software|gpu`, or
+// PARLORA_E2E_RENDERER, sets it in the app's configuration instead, and the screenshots then
+// carry the renderer in their names, so the two renderers' pictures of a flow lie side by side.
 const assert = require('node:assert/strict');
 const { spawn, execFile } = require('node:child_process');
 const fs = require('node:fs');
@@ -293,9 +297,11 @@ class Session {
         this.name = name;
         this.binary = option('--app');
         this.artifacts = option('--artifacts');
+        this.renderer = option('--renderer', process.env.PARLORA_E2E_RENDERER || 'auto');
+        if (!['auto', 'software', 'gpu'].includes(this.renderer)) throw new Error(`unknown renderer "${this.renderer}"`);
         fs.mkdirSync(this.artifacts, { recursive: true });
         this.home = fs.mkdtempSync(path.join(os.tmpdir(), `parlora-e2e-${name}-`));
-        this.logFile = path.join(this.artifacts, `e2e-${name}-app.log`);
+        this.logFile = path.join(this.artifacts, `e2e-${name}-app${this.renderer === 'auto' ? '' : `-${this.renderer}`}.log`);
         fs.writeFileSync(this.logFile, '');
         this.app = null;
         this.service = null;
@@ -308,6 +314,7 @@ class Session {
         this.service = await startDevService({ visitorIntervalMs: 0, ...serviceOptions });
         this.configFile = path.join(this.home, 'parlora.conf');
         writeAppConfig(this.configFile, this.service.urls);
+        if (this.renderer !== 'auto') fs.appendFileSync(this.configFile, `\n[graphics]\nrenderer=${this.renderer}\n`);
         this.env = {
             ...process.env,
             PARLORA_CONFIG: this.configFile,
@@ -353,9 +360,11 @@ class Session {
         return this.traffic().filter((e) => e.kind === 'socket' && e.direction === 'in' && e.event === `operator/${name}`);
     }
 
-    // Saves the settled app window as <artifacts>/e2e-<flow>-<label>.png and returns its path.
+    // Saves the settled app window as <artifacts>/e2e-<flow>-<label>.png (…-<label>-<renderer>.png
+    // when the renderer was set) and returns its path.
     async screenshot(label, { mustSettle = false, ms = 5000 } = {}) {
-        const file = path.join(this.artifacts, `e2e-${this.name}-${label}.png`);
+        const suffix = this.renderer === 'auto' ? '' : `-${this.renderer}`;
+        const file = path.join(this.artifacts, `e2e-${this.name}-${label}${suffix}.png`);
         const region = await this.app.geometry();
         fs.writeFileSync(file, await settledScreen(this.home, { mustSettle, ms, region }));
         assert.ok(fs.statSync(file).size > 1000, `the screenshot ${label} holds a picture`);
