@@ -19,8 +19,11 @@ namespace {
 
 // Less than parseJson's limit: a text between the two goes to parseJson, which decides.
 constexpr std::size_t kMaxDepth = 256;
-// Texts up to this size share one parser per thread; larger ones share another (below).
-constexpr std::size_t kSharedParserLimit = 256 * 1024;
+// Texts up to this size (socket frames, stream events) share one parser per thread, kept for
+// good; larger ones share another (below), dropped once read. The kept parser's index takes
+// four bytes per byte of capacity: sized for the rare medium text it held a megabyte for
+// nothing in a settled session.
+constexpr std::size_t kSharedParserLimit = 16 * 1024;
 
 bool prepare(simdjson::dom::parser& parser, std::size_t size) {
     return parser.allocate(std::max<std::size_t>(size, 4096), kMaxDepth) == simdjson::SUCCESS;
