@@ -25,6 +25,8 @@ Page {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 220
             source: "qrc:/assets/images/parlora_logo.png"
+            // Not kept in the shared picture cache after the page has gone.
+            cache: false
             fillMode: Image.PreserveAspectFit
             sourceSize.width: 220
         }

@@ -33,6 +33,8 @@ Page {
             Layout.preferredWidth: 200
             Layout.bottomMargin: 35
             source: "qrc:/assets/images/logo-parlora.png"
+            // Not kept in the shared picture cache after the page has gone.
+            cache: false
             fillMode: Image.PreserveAspectFit
             sourceSize.width: 200
         }
@@ -160,6 +162,8 @@ Page {
             Layout.topMargin: 80
             Layout.preferredWidth: 200
             source: "qrc:/assets/images/logo-parlora.png"
+            // Not kept in the shared picture cache after the page has gone.
+            cache: false
             fillMode: Image.PreserveAspectFit
             sourceSize.width: 200
         }

@@ -95,8 +95,10 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: AppThemes.noChatsImageWidth
                 fillMode: Image.PreserveAspectFit
-                // Decoded only while the tab is empty (400 x 300 pixels held for nothing).
+                // Decoded only while the tab is empty (400 x 300 pixels held for nothing), and
+                // out of the shared picture cache, which would keep it long after.
                 source: rows.count === 0 ? "qrc:/assets/images/no_chats.png" : ""
+                cache: false
                 Accessible.ignored: true
             }
 
