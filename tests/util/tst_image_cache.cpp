@@ -64,6 +64,7 @@ private slots:
         QVERIFY(server.listen());
         server.on("GET", "/red.png", picture(png({4, 4}, Qt::red)));
         server.on("GET", "/blue.png", picture(png({2, 2}, Qt::blue)));
+        server.on("GET", "/green.png", picture(png({3, 3}, Qt::green)));
         server.on("GET", "/broken.png", picture("not a picture"));
         server.on("GET", "/huge.png", picture(png({ImageCache::maxSide + 1, 1}, Qt::red)));
         cache = Registry::instance().put(std::make_unique<ImageCache>(dir.filePath("images"), time),
@@ -92,6 +93,32 @@ private slots:
         time.advance(2000);
         QVERIFY(load(at("/red.png")));
         QCOMPARE(requestsFor("/red.png"), 2);
+    }
+
+    // A picture still held (on screen) is handed out again instead of being decoded once more,
+    // while its entry is fresh; once nobody holds it, or it is a day old, it is read again.
+    void aHeldPictureIsSharedWhileFresh() {
+        auto first = load(at("/green.png"));
+        QVERIFY(first);
+        // Without its entry on disk, only the held picture can answer.
+        QFile::remove(cache->entryPath(at("/green.png")));
+        auto again = load(at("/green.png"));
+        QVERIFY(again);
+        QCOMPARE(again->cacheKey(), first->cacheKey());
+        QCOMPARE(requestsFor("/green.png"), 1);
+
+        first.reset();
+        again.reset();
+        QFile::remove(cache->entryPath(at("/green.png")));
+        const auto third = load(at("/green.png"));
+        QVERIFY(third);
+        QCOMPARE(requestsFor("/green.png"), 2);
+
+        time.advance(ImageCache::maxAgeMs + 1000);
+        const auto stale = load(at("/green.png"));
+        QVERIFY(stale);
+        QVERIFY(stale->cacheKey() != third->cacheKey());
+        QCOMPARE(requestsFor("/green.png"), 3);
     }
 
     // Whatever the address holds ("..", slashes, a query), the entry stays in the folder.

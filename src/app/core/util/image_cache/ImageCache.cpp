@@ -11,6 +11,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <iterator>
+#include <limits>
+
 #include <QCoro/QCoroNetworkReply>
 
 #include "core/registry/Registry.h"
@@ -121,9 +124,34 @@ QCoro::Task<std::optional<QByteArray>> ImageCache::download(QUrl url) {
     co_return bytes;
 }
 
+std::optional<QImage> ImageCache::heldImage(const QUrl& url) {
+    const auto found = m_held.constFind(url);
+    if (found == m_held.cend())
+        return std::nullopt;
+    if (found->image.isDetached() || m_time.nowMs() > found->freshUntilMs) {
+        m_held.erase(found);
+        return std::nullopt;
+    }
+    return found->image;
+}
+
+std::optional<QImage> ImageCache::share(const QUrl& url, std::optional<QImage> image,
+                                        qint64 freshUntilMs) {
+    if (!image)
+        return image;
+    if (auto held = heldImage(url))
+        return held;
+    for (auto it = m_held.begin(); it != m_held.end();)
+        it = it->image.isDetached() ? m_held.erase(it) : std::next(it);
+    m_held.insert(url, {*image, freshUntilMs});
+    return image;
+}
+
 QCoro::Task<std::optional<QImage>> ImageCache::image(QUrl url) {
     if (url.isEmpty())
         co_return std::nullopt;
+    if (auto held = heldImage(url))
+        co_return held;
     const QString scheme = url.scheme().toLower();
     if (scheme == u"qrc" || scheme == u"file" || scheme.isEmpty()) {
         const QString path =
@@ -131,7 +159,8 @@ QCoro::Task<std::optional<QImage>> ImageCache::image(QUrl url) {
         QFile file(path.isEmpty() ? url.toString() : path);
         if (!file.open(QIODevice::ReadOnly))
             co_return std::nullopt;
-        co_return decodeImage(file.read(maxBytes + 1));
+        co_return share(url, decodeImage(file.read(maxBytes + 1)),
+                        std::numeric_limits<qint64>::max());
     }
     if (scheme != u"http" && scheme != u"https")
         co_return std::nullopt;
@@ -139,7 +168,8 @@ QCoro::Task<std::optional<QImage>> ImageCache::image(QUrl url) {
     const QString path = entryPath(url);
     if (const auto cached = freshEntry(path)) {
         if (auto image = decodeImage(*cached))
-            co_return image;
+            co_return share(url, std::move(image),
+                            QFileInfo(path).lastModified().toMSecsSinceEpoch() + maxAgeMs);
         QFile::remove(path);
     }
     QPointer<ImageCache> self(this);
@@ -150,5 +180,5 @@ QCoro::Task<std::optional<QImage>> ImageCache::image(QUrl url) {
     auto image = decodeImage(*bytes);
     if (image)
         store(path, *bytes);
-    co_return image;
+    co_return share(url, std::move(image), m_time.nowMs() + maxAgeMs);
 }

@@ -22,6 +22,10 @@ class QNetworkReply;
 // folder. Entries are named by a hash of their address, so no address can name a file
 // outside the folder. A download that fails, stalls, is too large or does not decode gives
 // nothing, and the caller shows its fallback picture.
+//
+// A picture that is still held somewhere (on screen) is handed out again, shared, instead of
+// being decoded once more, for as long as its entry would be fresh: every avatar without a
+// photo shows the same default one, twice (as its photo and as its fallback).
 class PARLORA_APP_EXPORT ImageCache : public QObject {
     Q_OBJECT
 
@@ -48,6 +52,15 @@ public:
 
 private:
     QCoro::Task<std::optional<QByteArray>> download(QUrl url);
+    struct HeldImage {
+        QImage image;
+        qint64 freshUntilMs;
+    };
+    // The picture of `url` while someone other than this cache holds it and it is fresh.
+    std::optional<QImage> heldImage(const QUrl& url);
+    // `image`, remembered for `url` until `freshUntilMs`; the one held already when another
+    // load came first.
+    std::optional<QImage> share(const QUrl& url, std::optional<QImage> image, qint64 freshUntilMs);
     std::optional<QByteArray> freshEntry(const QString& path) const;
     void store(const QString& path, const QByteArray& bytes) const;
     void stamp(const QString& path) const;
@@ -55,6 +68,8 @@ private:
     QDir m_folder;
     TimeSource& m_time;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    // Decoded pictures by address; an entry that only this map holds is dropped.
+    QHash<QUrl, HeldImage> m_held;
 };
 
 // Decodes picture bytes, refusing anything that is not a picture or is too large.
