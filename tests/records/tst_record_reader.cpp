@@ -6,6 +6,7 @@
 #include "core/util/records/JsonParse.h"
 #include "core/util/records/JsonReader.h"
 #include "core/util/records/ModelHelpers.h"
+#include "core/util/records/TextPool.h"
 
 namespace {
 
@@ -239,6 +240,36 @@ private slots:
         QCOMPARE(enumText(UserRole::operator_), QStringLiteral("UserRole.operator"));
         QCOMPARE(supportedValues<MessageType>(),
                  QStringLiteral("text, joined, left, invitation, file, image, audio, system, crm"));
+    }
+
+    // While a load's pool lives, a short text read again is the same copy; a long or an empty
+    // one, or one read outside any pool, is a text of its own. An inner pool serves until it
+    // ends, and the outer one then serves again.
+    void repeatedTextsOfALoadAreKeptOnce() {
+        const auto same = [](const QString& a, const QString& b) {
+            return a == b && a.constData() == b.constData();
+        };
+        const std::string url = "https://shop.example/page/1";
+        const std::string longText(TextPool::kLongestShared + 1, 'x');
+        QVERIFY(!same(textOf(url), textOf(url)));
+        {
+            const TextPool outer;
+            const QString first = textOf(url);
+            QVERIFY(same(textOf(url), first));
+            QCOMPARE(first, QStringLiteral("https://shop.example/page/1"));
+            QVERIFY(!same(textOf("https://shop.example/page/2"), first));
+            QVERIFY(!same(textOf(longText), textOf(longText)));
+            QCOMPARE(textOf(longText).size(), qsizetype(longText.size()));
+            QVERIFY(textOf("").isEmpty());
+            QCOMPARE(textOf("Вологда"), QStringLiteral("Вологда"));
+            {
+                const TextPool inner;
+                QVERIFY(!same(textOf(url), first));
+                QVERIFY(same(textOf(url), textOf(url)));
+            }
+            QVERIFY(same(textOf(url), first));
+        }
+        QVERIFY(!same(textOf(url), textOf(url)));
     }
 };
 

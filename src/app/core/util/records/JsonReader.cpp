@@ -1,5 +1,7 @@
 #include "core/util/records/JsonReader.h"
 
+#include "core/util/records/TextPool.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -69,6 +71,9 @@ QString jsonKindName(const JsonNode* value) {
 }
 
 QString textOf(std::string_view utf8) {
+    if (TextPool* pool = TextPool::current();
+        pool && !utf8.empty() && utf8.size() <= TextPool::kLongestShared)
+        return pool->text(utf8);
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 

@@ -80,6 +80,7 @@ PARLORA_APP_EXPORT QString jsonKindName(const JsonNode* value);
 // A text as it is, anything else in its compact JSON form.
 PARLORA_APP_EXPORT QString jsonText(const Json& value);
 PARLORA_APP_EXPORT QString jsonText(const JsonNode& value);
+// A UTF-8 text as a QString; while a TextPool is active, a short one is its shared copy.
 PARLORA_APP_EXPORT QString textOf(std::string_view utf8);
 
 // A finite double's integer part, or nothing when it does not fit in 64 bits.

@@ -16,6 +16,7 @@
 #include "core/util/memory/MemoryRelease.h"
 #include "core/util/records/JsonReader.h"
 #include "core/util/records/RecordError.h"
+#include "core/util/records/TextPool.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/app/models/AppData.h"
 #include "domains/auth/resources/AuthApiProvider.h"
@@ -290,12 +291,14 @@ QCoro::Task<> ChatServerService::_reload() {
 }
 
 // The loads read their records straight from the answer's parsed frame, which goes as soon as
-// they are read; the memory it took then goes back to the system.
+// they are read; the memory it took then goes back to the system. Each keeps the texts its
+// records repeat once (TextPool), for as long as it reads and never across an await.
 QCoro::Task<> ChatServerService::loadUsers(bool reload) {
     QList<fire::User> users;
     QSet<QString> present;
     {
         const SocketIoArgs answer = co_await requestMap("getAllUsers");
+        const TextPool texts;
         answer.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
             present.insert(textOf(key.text()));
             if (auto user = readEntry<fire::User>(
@@ -318,6 +321,7 @@ QCoro::Task<> ChatServerService::loadUsers(bool reload) {
 
 QCoro::Task<> ChatServerService::loadUserKeys(bool reload) {
     const SocketIoArgs answer = co_await requestMap("getAllUserKeys");
+    const TextPool texts;  // no await follows
     QSet<qint64> present;
     answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         if (const auto widgetId = integerKey(key)) {
@@ -334,6 +338,7 @@ QCoro::Task<> ChatServerService::loadUserKeys(bool reload) {
 
 QCoro::Task<> ChatServerService::loadQuickReplies(bool reload) {
     const SocketIoArgs answer = co_await requestMap("getQuickAnswers");
+    const TextPool texts;  // no await follows
     QSet<qint64> present;
     answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         const auto id = integerKey(key);
@@ -356,6 +361,7 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
     QSet<QString> present;
     {
         const SocketIoArgs answer = co_await requestMap("getAllChats");
+        const TextPool texts;
         answer.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
             present.insert(textOf(key.text()));
             if (const auto ownKey = member(value, "key"); ownKey && ownKey->isText())
@@ -381,6 +387,7 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
 
 QCoro::Task<> ChatServerService::loadVisitorKeys(bool reload) {
     const SocketIoArgs answer = co_await requestMap("getAllVisitorsKeys");
+    const TextPool texts;  // no await follows
     QSet<QString> present;
     QSet<QString> repeated;  // the texts that every entry repeats, kept once
     answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
@@ -399,6 +406,7 @@ QCoro::Task<> ChatServerService::loadVisitors(bool reload) {
     QSet<QString> present;
     {
         const SocketIoArgs answer = co_await requestMap("getAllVisitors");
+        const TextPool texts;
         answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
             // Stored by their visitor id, which an unreadable entry may still name.
             if (const auto visitorId = member(value, "apiVisitorId"))

@@ -14,6 +14,7 @@
 #include "core/util/libs/push_id/PushIdGenerator.h"
 #include "core/util/memory/MemoryRelease.h"
 #include "core/util/records/JsonNode.h"
+#include "core/util/records/TextPool.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/app/models/AppData.h"
 
@@ -232,6 +233,7 @@ QCoro::Task<> FireDbService::loadUsers() {
         const ParsedJson value = co_await read;
         if (!self)
             co_return;
+        const TextPool texts;
         if (value.root().isObject())
             value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
                 if (auto user = readChild<fire::User>("user", textOf(key.text()), [&] {
@@ -360,6 +362,7 @@ QCoro::Task<> FireDbService::loadChats() {
         const ParsedJson value = co_await read;
         if (!self)
             co_return;
+        const TextPool texts;
         if (value.root().isObject())
             value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
                 const auto apiId = child.isObject() ? child.find("apiId") : std::nullopt;
@@ -420,6 +423,7 @@ QCoro::Task<> FireDbService::loadVisitors() {
         const ParsedJson value = co_await read;
         if (!self)
             co_return;
+        const TextPool texts;
         if (value.root().isObject())
             value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
                 const QString name = textOf(key.text());
@@ -469,15 +473,18 @@ QCoro::Task<> FireDbService::loadVisitorKeys() {
     if (!self)
         co_return;
     auto known = std::make_shared<QSet<QString>>();
-    value.root().forEachMember([&](std::string_view key, const JsonNode& child) {
-        const QString name = textOf(key);
-        known->insert(name);
-        if (!child.isObject()) {
-            qCWarning(lcFireDb).noquote() << "visitor key skipped:" << name;
-            return;
-        }
-        createVisitorKey(name, chat_server::textValues(child));
-    });
+    {
+        const TextPool texts;
+        value.root().forEachMember([&](std::string_view key, const JsonNode& child) {
+            const QString name = textOf(key);
+            known->insert(name);
+            if (!child.isObject()) {
+                qCWarning(lcFireDb).noquote() << "visitor key skipped:" << name;
+                return;
+            }
+            createVisitorKey(name, chat_server::textValues(child));
+        });
+    }
     ChildListener added;
     auto primed = std::make_shared<bool>(false);
     added.added = [this, known, primed](const QString& key, const Json& child) {
