@@ -1,9 +1,11 @@
 // An error toast and a success toast over the real window under a real X server (Xvfb),
-// saved as build/artifacts/toasts.png for a look by eye.
+// saved as build/artifacts/toasts.png (toasts-software.png under the software renderer) for a
+// look by eye.
 #include <QDir>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QTest>
 
 #include "HostPlugins.h"
@@ -75,7 +77,9 @@ private slots:
         painter.end();
         const QString artifacts = QStringLiteral(PARLORA_BINARY_DIR "/artifacts");
         QVERIFY(QDir().mkpath(artifacts));
-        QVERIFY(both.save(artifacts + "/toasts.png"));
+        const bool software =
+            view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        QVERIFY(both.save(artifacts + (software ? "/toasts-software.png" : "/toasts.png")));
     }
 };
 

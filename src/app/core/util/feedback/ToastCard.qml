@@ -19,8 +19,15 @@ Pane {
     x: feedback.toastVisible ? shownX : area.width + 16
     y: (area.height - height) * 0.05
     visible: feedback.toastVisible || slide.running
-    Material.elevation: 6
-    Material.background: feedback.toastError ? "#FC5C52" : "#34C759"
+
+    // A plain card rather than the style's raised one: its shadow effect leaves the whole
+    // background undrawn under the software renderer (machines without a GPU), and the white
+    // texts vanished on a light page; its shadow layers also held about a megabyte of pixels
+    // while no toast showed.
+    background: Rectangle {
+        radius: AppThemes.controlRadius
+        color: card.feedback.toastError ? "#FC5C52" : "#34C759"
+    }
 
     Behavior on x {
         NumberAnimation {
