@@ -240,6 +240,7 @@ QCoro::Task<> ChatServerService::_load() {
     for (auto& load : loads) co_await std::move(load);
     checkCountAllChat();
     attach(ChatServerEvents::Group::Typing);
+    releaseMemorySoon();
 }
 
 namespace {
@@ -288,11 +289,15 @@ QCoro::Task<> ChatServerService::_reload() {
         parts.push_back(reloadPart(loadVisitors(true), "visitors"));
     }
     for (auto& part : parts) co_await std::move(part);
+    if (self)
+        self->releaseMemorySoon();
 }
 
 // The loads read their records straight from the answer's parsed frame, which goes as soon as
-// they are read; the memory it took then goes back to the system. Each keeps the texts its
-// records repeat once (TextPool), for as long as it reads and never across an await.
+// they are read; each keeps the texts its records repeat once (TextPool), for as long as it
+// reads and never across an await. The memory goes back to the system once the whole
+// (re)load is in: freed between its parts, it would be taken again at once by the next part's
+// answer, and each round trip to the system costs the page faults of memory handed out afresh.
 QCoro::Task<> ChatServerService::loadUsers(bool reload) {
     QList<fire::User> users;
     QSet<QString> present;
@@ -309,7 +314,6 @@ QCoro::Task<> ChatServerService::loadUsers(bool reload) {
             }
         });
     }
-    releaseMemorySoon();
     if (reload) {
         updateUsersData(users);
         for (const QString& key : goneKeys(this->users(), present)) removeUser(key);
@@ -375,7 +379,6 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
                 chats << *chat;
         });
     }
-    releaseMemorySoon();
     if (reload) {
         updateChatsData(chats);
         for (const QString& key : goneKeys(this->chats(), present)) removeChat(key);
@@ -416,7 +419,6 @@ QCoro::Task<> ChatServerService::loadVisitors(bool reload) {
                 visitors << *visitor;
         });
     }
-    releaseMemorySoon();
     if (reload) {
         for (const auto& visitor : std::as_const(visitors)) updateVisitorData(visitor);
         for (const QString& key : goneKeys(this->visitors(), present)) removeVisitor(key);

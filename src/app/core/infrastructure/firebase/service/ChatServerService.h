@@ -87,9 +87,8 @@ private:
     QCoro::Task<> loadChats(bool reload);
     QCoro::Task<> loadVisitorKeys(bool reload);
     QCoro::Task<> loadVisitors(bool reload);
-    // Gives the memory of the loads' parsed answers back to the system once the current event
-    // is handled (the socket still holds the answer's frame until then); loads that finish
-    // together release once.
+    // Gives the memory of a whole load's or reload's parsed answers back to the system once the
+    // current event is handled (the socket still holds the last answer's frame until then).
     void releaseMemorySoon();
     // Runs work without waiting for it; a link that drops meanwhile only ends it (logged),
     // any other failure goes to the crash guard.
