@@ -100,6 +100,26 @@ private slots:
         QCOMPARE(result ? QString::number(*result) : QStringLiteral("none"), expected);
     }
 
+    // Texts read from JSON are what Qt's own UTF-8 decoder makes of their bytes, whichever way
+    // they are widened.
+    void textsDecodeAsUtf8_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("ascii") << QByteArray("-Nchat12345");
+        QTest::newRow("long ascii") << QByteArray(300, 'x');
+        QTest::newRow("control and nul") << QByteArray("a\0b\tc\x7f", 6);
+        QTest::newRow("two-byte") << QByteArray("Caf\xc3\xa9");
+        QTest::newRow("emoji after ascii") << QByteArray("hello \xf0\x9f\x98\x80");
+        QTest::newRow("malformed") << QByteArray("ab\xff\xc3");
+    }
+    void textsDecodeAsUtf8() {
+        QFETCH(QByteArray, bytes);
+        const QString text = textOf(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        QCOMPARE(text, QString::fromUtf8(bytes));
+        QCOMPARE(text.size(), QString::fromUtf8(bytes).size());
+        QVERIFY(!text.isNull());
+    }
+
     void dateTimeTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("expected");  // -1: not a date-time

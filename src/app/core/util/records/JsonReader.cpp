@@ -74,7 +74,16 @@ QString textOf(std::string_view utf8) {
     if (TextPool* pool = TextPool::current();
         pool && !utf8.empty() && utf8.size() <= TextPool::kLongestShared)
         return pool->text(utf8);
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    // Nearly every text from the servers is ASCII (keys, ids, addresses, names): those widen
+    // byte by byte, a fraction of what the general decoder costs to set up for a short text.
+    unsigned char seen = 0;
+    for (const char c : utf8) seen |= static_cast<unsigned char>(c);
+    if (utf8.empty() || (seen & 0x80) != 0)
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString text(qsizetype(utf8.size()), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (const char c : utf8) *out++ = static_cast<unsigned char>(c);
+    return text;
 }
 
 QString jsonText(const Json& value) {
