@@ -254,8 +254,12 @@ public:
         auto values = sortMembers(patch);
         if (!keys.empty()) {
             static constexpr auto fieldNames = fieldKeys();
+            const auto taken = [&](std::string_view name) {
+                return std::any_of(keys.begin(), keys.end(),
+                                   [&](std::string_view key) { return sameKey(key, name); });
+            };
             for (std::size_t i = 0; i < values.size(); ++i) {
-                if (values[i] && std::find(keys.begin(), keys.end(), fieldNames[i]) == keys.end())
+                if (values[i] && !taken(fieldNames[i]))
                     values[i].reset();
             }
         }
@@ -275,7 +279,7 @@ public:
                           toJson(data().*(field.member))),
                  ...);
             },
-            Derived::fields());
+            fieldList());
         return result;
     }
 
@@ -293,7 +297,7 @@ public:
                   first = false),
                  ...);
             },
-            Derived::fields());
+            fieldList());
         return result + u')';
     }
 
@@ -307,7 +311,7 @@ public:
                         equals(a.data().*(field.member), b.data().*(field.member)) &&
                     ...);
             },
-            Derived::fields());
+            fieldList());
     }
 
     friend std::size_t qHash(const Derived& value, std::size_t seed = 0) {
@@ -319,7 +323,7 @@ public:
                           value.data().*(field.member), seed)),
                  ...);
             },
-            Derived::fields());
+            fieldList());
         return seed;
     }
 
@@ -350,6 +354,12 @@ private:
     // template's class body is instantiated.
     static constexpr std::size_t fieldCount() {
         return std::tuple_size_v<decltype(Derived::fields())>;
+    }
+
+    // The field list as one constant: built once at compile time rather than on every read.
+    static const auto& fieldList() {
+        static constexpr auto list = Derived::fields();
+        return list;
     }
 
     static constexpr auto fieldKeys() {
@@ -398,7 +408,7 @@ private:
     static void readFields(const Values& values, const ReadContext& context, Data& data,
                            bool onlyPresent) {
         [&]<std::size_t... I>(std::index_sequence<I...>) {
-            const auto fields = Derived::fields();
+            const auto& fields = fieldList();
             ((onlyPresent && !values[I] ? void()
                                         : readField(std::get<I>(fields), values[I], context, data)),
              ...);
