@@ -1,6 +1,31 @@
 #include "core/infrastructure/socketio/SocketIoPacket.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
+
+// A payload's JSON text parsed. Event frames are short and nearly always ASCII: those are
+// narrowed into a buffer on the stack (the parsed document keeps copies of its texts) instead
+// of an encoded copy on the heap. Raises what ParsedJson::parse raises.
+ParsedJson parsePayload(QStringView text) {
+    constexpr qsizetype kOnStack = 2048;
+    if (text.size() <= kOnStack) {
+        std::array<char, kOnStack + ParsedJson::kReadAhead> bytes;
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            seen |= c;
+            bytes[std::size_t(i)] = char(c);
+        }
+        if ((seen & 0xFF80) == 0) {
+            std::fill_n(bytes.begin() + text.size(), ParsedJson::kReadAhead, ' ');
+            return ParsedJson::parse(std::string_view(bytes.data(), std::size_t(text.size())),
+                                     ParsedJson::kReadAhead);
+        }
+    }
+    return ParsedJson::parseBytes(text.toUtf8());
+}
 
 bool payloadFits(SocketIoPacket::Type type, const ParsedJson* data) {
     if (!data)
@@ -71,8 +96,7 @@ std::optional<SocketIoPacket> SocketIoPacket::decode(QStringView text) {
         // Answers hold maps of thousands of users or chats: their records are read straight
         // from the parsed frame.
         try {
-            const QByteArray utf8 = text.mid(pos).toUtf8();
-            packet.data = std::make_shared<const ParsedJson>(ParsedJson::parseBytes(utf8));
+            packet.data = std::make_shared<const ParsedJson>(parsePayload(text.mid(pos)));
         } catch (const Json::exception&) {
             return std::nullopt;
         }

@@ -186,6 +186,7 @@ ParsedJson ParsedJson::parse(std::string_view text, std::size_t readableAfter) {
         adviseHugePages(content->document, text.size());
     // simdjson reads up to SIMDJSON_PADDING bytes past the text; without that many readable
     // bytes there, it parses a padded copy.
+    static_assert(kReadAhead >= simdjson::SIMDJSON_PADDING);
     const bool copy = readableAfter < simdjson::SIMDJSON_PADDING;
     simdjson::dom::parser* parser = parserFor(text.size());
     const bool parsed =

@@ -23,6 +23,9 @@
 // Moving keeps every JsonNode taken from it valid; destroying it ends them.
 class PARLORA_APP_EXPORT ParsedJson {
 public:
+    // Readable bytes past a text that spare parse() a padded copy of it.
+    static constexpr std::size_t kReadAhead = 64;
+
     // Raises what parseJson raises on a text it refuses. `readableAfter` is how many bytes past
     // the text may be read (none are changed): with enough of them the text is not copied.
     static ParsedJson parse(std::string_view text, std::size_t readableAfter = 0);
