@@ -7,6 +7,10 @@
 #include <simdjson.h>
 #include <sys/mman.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -29,36 +33,36 @@ bool prepare(simdjson::dom::parser& parser, std::size_t size) {
     return parser.allocate(std::max<std::size_t>(size, 4096), kMaxDepth) == simdjson::SUCCESS;
 }
 
-// Asks for huge pages behind the 2 MiB-aligned part of a buffer. A large text touches tens of
-// megabytes of fresh memory (the structural indexes, the tape, the strings), and at 4 KiB a
-// page its faults cost about as much as the parse itself.
-void adviseHugePages(const void* start, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
+// Asks for huge pages behind the 2 MiB-aligned part of a block from the allocator. A large
+// text touches tens of megabytes of fresh memory (the structural indexes, the tape, the
+// strings), and at 4 KiB a page its faults cost about as much as the parse itself. The block's
+// extent is the allocator's own (malloc_usable_size), never one worked out from how simdjson
+// sizes its buffers, so the advice stays inside the block whatever simdjson's version.
+void adviseHugePages(const void* block) {
+#if defined(MADV_HUGEPAGE) && defined(__GLIBC__)
+    if (!block)
+        return;
     constexpr std::uintptr_t kHuge = std::uintptr_t(2) * 1024 * 1024;
-    const auto at = reinterpret_cast<std::uintptr_t>(start);
+    const std::size_t bytes = malloc_usable_size(const_cast<void*>(block));
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t first = (at + kHuge - 1) & ~(kHuge - 1);
     const std::uintptr_t last = (at + bytes) & ~(kHuge - 1);
     if (last > first)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
-    (void)start;
-    (void)bytes;
+    (void)block;
 #endif
 }
 
-// The sizes are those simdjson 3 allocates for a capacity (its parser's stage-1 index and its
-// document's tape and string buffer), read from public members it marks as internal.
-void adviseHugePages(simdjson::dom::parser& parser, std::size_t capacity) {
-    if (parser.implementation && parser.implementation->structural_indexes)
-        adviseHugePages(parser.implementation->structural_indexes.get(),
-                        (SIMDJSON_ROUNDUP_N(capacity, 64) + 9) * sizeof(std::uint32_t));
+// The parser's stage-1 index and the document's tape and string buffer, through members that
+// simdjson 3 keeps public but marks as internal.
+void adviseHugePages(simdjson::dom::parser& parser) {
+    if (parser.implementation)
+        adviseHugePages(parser.implementation->structural_indexes.get());
 }
-void adviseHugePages(simdjson::dom::document& document, std::size_t capacity) {
-    if (document.tape)
-        adviseHugePages(document.tape.get(),
-                        SIMDJSON_ROUNDUP_N(capacity + 3, 64) * sizeof(std::uint64_t));
-    if (document.string_buf)
-        adviseHugePages(document.string_buf.get(), 5 * capacity / 3);
+void adviseHugePages(simdjson::dom::document& document) {
+    adviseHugePages(document.tape.get());
+    adviseHugePages(document.string_buf.get());
 }
 
 simdjson::dom::parser* sharedParser() {
@@ -99,7 +103,7 @@ simdjson::dom::parser* parserFor(std::size_t size) {
         return large.get();
     large = std::make_unique<simdjson::dom::parser>();
     if (prepare(*large, size)) {
-        adviseHugePages(*large, size);
+        adviseHugePages(*large);
         return large.get();
     }
     large.reset();
@@ -183,7 +187,7 @@ ParsedJson ParsedJson::parse(std::string_view text, std::size_t readableAfter) {
     }
     if (text.size() > kSharedParserLimit && content->document.capacity() < text.size() &&
         content->document.allocate(text.size()) == simdjson::SUCCESS)
-        adviseHugePages(content->document, text.size());
+        adviseHugePages(content->document);
     // simdjson reads up to SIMDJSON_PADDING bytes past the text; without that many readable
     // bytes there, it parses a padded copy.
     static_assert(kReadAhead >= simdjson::SIMDJSON_PADDING);
