@@ -26,7 +26,7 @@ Pane {
     // while no toast showed.
     background: Rectangle {
         radius: AppThemes.controlRadius
-        color: card.feedback.toastError ? "#FC5C52" : "#34C759"
+        color: card.feedback.toastError ? AppThemes.errorRed : AppThemes.saveGreen
     }
 
     Behavior on x {
