@@ -10,7 +10,7 @@
 // are sent to the visitor; then a drag from the middle of one message to the middle of the
 // next and Ctrl+C put both pieces on the clipboard, one per line.
 const assert = require('node:assert/strict');
-const { t, run, waitFor, clipboard, runFlow } = require('./harness');
+const { t, run, waitFor, clipboard, runFlow, settledScreen } = require('./harness');
 
 const GRINNING = '\u{1F600}';
 const WAVE_NAME = 'Waving Hand Sign';
@@ -63,21 +63,17 @@ runFlow('emoji', async (session) => {
     // with the tone bar is kept as a screenshot, and the medium tone goes in after the smiley.
     const grid = await a11y.waitFor('Smileys & People', { role: 'list' });
     const inGrid = (n) => n.box && n.box[3] > 0 && n.box[1] >= grid.box[1] && n.box[1] + n.box[3] <= grid.box[1] + grid.box[3];
-    // The wheel flicks the grid, further under load: wait for it to stand still after every
-    // notch, and turn back when the hand has gone past the top.
+    // The wheel flicks the grid, further under load: after every turn wait for the grid's
+    // picture to stand still (a capture is much cheaper than reading the tree), and turn back
+    // when the hand has gone past the top. Until the hand is in the tree the grid turns a few
+    // notches at a time.
     await run('xdotool', ['mousemove', '--sync', ...centre(grid).map(String)]);
-    const cellBoxes = async () => JSON.stringify((await a11y.dump()).filter(inGrid).map((n) => n.box));
     const wave = await waitFor('the waving hand in the grid', async () => {
         const cell = (await a11y.dump()).find((n) => n.name === WAVE_NAME && n.box && n.box[3] > 0);
         if (cell && inGrid(cell)) return cell;
-        await run('xdotool', ['click', cell && cell.box[1] < grid.box[1] ? '4' : '5']);
-        let before = await cellBoxes();
-        await waitFor('the grid to stand still', async () => {
-            const now = await cellBoxes();
-            const still = now === before;
-            before = now;
-            return still;
-        });
+        const button = cell && cell.box[1] < grid.box[1] ? '4' : '5';
+        await run('xdotool', ['click', '--repeat', cell ? '1' : '3', '--delay', '60', button]);
+        await settledScreen(session.home, { region: grid.box });
         return null;
     }, 90000);
     const [waveX, waveY] = centre(wave);
