@@ -6,6 +6,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -138,6 +139,24 @@ private slots:
             SystemTrayIcon::kWatcherService, "/StatusNotifierWatcher");  // ...and comes back
         QTRY_VERIFY_WITH_TIMEOUT(!(*watcher)->registeredItems().isEmpty(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(tray.isShown(), 5000);
+    }
+
+    // Without a tray the menu, a widget that brings in the widget style, is built only when it
+    // pops up, and then with the items given before.
+    void buildsTheMenuOnlyWhenNeeded() {
+        SystemTrayIcon tray;
+        tray.setMenu({{TrayIcon::MenuItem::Kind::Action, "Quit", false, true, {}}});
+        tray.initialize(kIcon);
+        QVERIFY(!tray.isShown());
+        QVERIFY(QApplication::allWidgets().isEmpty());
+
+        tray.popUpMenu();
+        const QWidgetList widgets = QApplication::allWidgets();
+        QCOMPARE(widgets.size(), 1);
+        const auto* menu = qobject_cast<QMenu*>(widgets.first());
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Quit"));
     }
 };
 

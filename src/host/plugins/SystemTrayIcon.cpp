@@ -15,7 +15,7 @@ Q_LOGGING_CATEGORY(lcTray, "parlora.host.tray", QtInfoMsg)
 }  // namespace
 
 SystemTrayIcon::SystemTrayIcon(QDBusConnection bus, QObject* parent)
-    : TrayIcon(parent), m_bus(std::move(bus)), m_menu(std::make_unique<QMenu>()) {}
+    : TrayIcon(parent), m_bus(std::move(bus)) {}
 
 SystemTrayIcon::~SystemTrayIcon() {
     // The icon refers to the menu: it goes first.
@@ -50,9 +50,13 @@ void SystemTrayIcon::createIcon() {
         return;
     }
     m_icon = std::make_unique<QSystemTrayIcon>(QIcon(m_iconPath));
-    m_icon->setContextMenu(m_menu.get());
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_icon->setContextMenu(menu());
     connect(m_icon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
+                // A tray that came after the icon (the X11 protocol's, which has no watcher).
+                if (!m_icon->contextMenu())
+                    m_icon->setContextMenu(menu());
                 if (reason == QSystemTrayIcon::Trigger)
                     emit clicked();
                 else if (reason == QSystemTrayIcon::Context)
@@ -77,10 +81,24 @@ void SystemTrayIcon::setIcon(const QString& iconPath) {
         m_icon->setIcon(QIcon(iconPath));
 }
 
+QMenu* SystemTrayIcon::menu() {
+    if (!m_menu) {
+        m_menu = std::make_unique<QMenu>();
+        fillMenu();
+    }
+    return m_menu.get();
+}
+
 void SystemTrayIcon::setMenu(const QList<MenuItem>& items) {
+    m_items = items;
+    if (m_menu)
+        fillMenu();
+}
+
+void SystemTrayIcon::fillMenu() {
     // The same menu object is refilled: the panel follows its layout changes.
     m_menu->clear();
-    for (const auto& item : items) {
+    for (const auto& item : std::as_const(m_items)) {
         if (item.kind == MenuItem::Kind::Separator) {
             m_menu->addSeparator();
             continue;
@@ -95,5 +113,5 @@ void SystemTrayIcon::setMenu(const QList<MenuItem>& items) {
 }
 
 void SystemTrayIcon::popUpMenu() {
-    m_menu->popup(QCursor::pos());
+    menu()->popup(QCursor::pos());
 }

@@ -15,7 +15,8 @@ class QSystemTrayIcon;
 
 // The tray icon over QSystemTrayIcon, which speaks StatusNotifierItem to the desktop's panel
 // (or the older X11 tray protocol). When the panel restarts, its StatusNotifierWatcher comes
-// back empty: the icon is then made anew so that it registers again.
+// back empty: the icon is then made anew so that it registers again. The menu, a widget that
+// brings in the widget style, is built only once a tray shows it or it pops up.
 class SystemTrayIcon final : public TrayIcon {
     Q_OBJECT
 
@@ -35,9 +36,12 @@ public:
 private:
     void createIcon();
     void updateShown();
+    QMenu* menu();
+    void fillMenu();
 
     QDBusConnection m_bus;
     QString m_iconPath;
+    QList<MenuItem> m_items;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<QMenu> m_menu;
     QDBusServiceWatcher* m_watcher = nullptr;
