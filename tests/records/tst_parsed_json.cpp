@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTest>
 
 #include <cstdint>
@@ -21,6 +22,19 @@ std::string dumped(const ParsedJson& parsed) {
 
 std::string nested(int depth) {
     return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']');
+}
+
+// Mappings of this process that the kernel backs with huge pages where it can ("hg" among the
+// flags smaps lists).
+int hugePageMappings() {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray& line : smaps.readAll().split('\n'))
+        if (line.startsWith("VmFlags:") && line.split(' ').contains("hg"))
+            ++count;
+    return count;
 }
 
 }  // namespace
@@ -179,6 +193,31 @@ private slots:
         }
         for (std::size_t i = 0; i < alive.size(); ++i)
             QCOMPARE(alive[i].root().find("n")->integer(), std::int64_t(i * 4));
+    }
+
+    // Large texts parse into memory backed by huge pages; once that memory is freed, the
+    // allocator hands it out to small blocks, and a range still marked would put a whole 2 MiB
+    // page behind the first of them. Several rounds, because the allocator maps the first large
+    // blocks on their own (gone with their mapping) and the later ones out of its heap.
+    void freedTextsLeaveNoHugePageAdvice() {
+        Json chats = Json::object();
+        for (int i = 0; i < 30'000; ++i)
+            chats["c" + std::to_string(i)] = {{"siteId", i}, {"visitor", "v" + std::to_string(i)}};
+        const std::string text = chats.dump();
+        bool advised = false;
+        for (int round = 0; round < 3; ++round) {
+            {
+                ParsedJson parsed = ParsedJson::parse(text);
+                QVERIFY(parsed.isFast());
+                advised = advised || hugePageMappings() > 0;
+                // Given up for another text rather than destroyed.
+                parsed = ParsedJson::parse(R"({"a":1})");
+            }
+            ParsedJson::releaseSpareMemory();
+            QCOMPARE(hugePageMappings(), 0);
+        }
+        if (!advised)
+            QSKIP("this kernel takes no huge-page advice");
     }
 
     void movingKeepsNodesValid() {

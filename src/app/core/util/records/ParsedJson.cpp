@@ -33,13 +33,14 @@ bool prepare(simdjson::dom::parser& parser, std::size_t size) {
     return parser.allocate(std::max<std::size_t>(size, 4096), kMaxDepth) == simdjson::SUCCESS;
 }
 
-// Asks for huge pages behind the 2 MiB-aligned part of a block from the allocator. A large
-// text touches tens of megabytes of fresh memory (the structural indexes, the tape, the
-// strings), and at 4 KiB a page its faults cost about as much as the parse itself. The block's
-// extent is the allocator's own (malloc_usable_size), never one worked out from how simdjson
-// sizes its buffers, so the advice stays inside the block whatever simdjson's version.
-void adviseHugePages(const void* block) {
-#if defined(MADV_HUGEPAGE) && defined(__GLIBC__)
+// Asks for huge pages behind the 2 MiB-aligned part of a block from the allocator (or, with
+// MADV_NOHUGEPAGE, takes the request back). A large text touches tens of megabytes of fresh
+// memory (the structural indexes, the tape, the strings), and at 4 KiB a page its faults cost
+// about as much as the parse itself. The block's extent is the allocator's own
+// (malloc_usable_size), never one worked out from how simdjson sizes its buffers, so the
+// advice stays inside the block whatever simdjson's version.
+void adviseHugePages(const void* block, [[maybe_unused]] int advice) {
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE) && defined(__GLIBC__)
     if (!block)
         return;
     constexpr std::uintptr_t kHuge = std::uintptr_t(2) * 1024 * 1024;
@@ -48,21 +49,37 @@ void adviseHugePages(const void* block) {
     const std::uintptr_t first = (at + kHuge - 1) & ~(kHuge - 1);
     const std::uintptr_t last = (at + bytes) & ~(kHuge - 1);
     if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void*>(first), last - first, advice);
 #else
     (void)block;
 #endif
 }
 
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+constexpr int kHugePages = MADV_HUGEPAGE;
+constexpr int kNoHugePages = MADV_NOHUGEPAGE;
+#else
+constexpr int kHugePages = 0;
+constexpr int kNoHugePages = 0;
+#endif
+
 // The parser's stage-1 index and the document's tape and string buffer, through members that
 // simdjson 3 keeps public but marks as internal.
-void adviseHugePages(simdjson::dom::parser& parser) {
+void adviseHugePages(simdjson::dom::parser& parser, int advice = kHugePages) {
     if (parser.implementation)
-        adviseHugePages(parser.implementation->structural_indexes.get());
+        adviseHugePages(parser.implementation->structural_indexes.get(), advice);
 }
-void adviseHugePages(simdjson::dom::document& document) {
-    adviseHugePages(document.tape.get());
-    adviseHugePages(document.string_buf.get());
+void adviseHugePages(simdjson::dom::document& document, int advice = kHugePages) {
+    adviseHugePages(document.tape.get(), advice);
+    adviseHugePages(document.string_buf.get(), advice);
+}
+
+// Before a large buffer is freed: the allocator hands its range out again to small blocks, and
+// a range still marked for huge pages gets a whole 2 MiB page behind the first of them (the
+// kernel's khugepaged fills one in), so a few live bytes kept 2 MiB resident at rest.
+template <typename Buffers>
+void forgetHugePages(Buffers& buffers) {
+    adviseHugePages(buffers, kNoHugePages);
 }
 
 simdjson::dom::parser* sharedParser() {
@@ -101,6 +118,8 @@ simdjson::dom::parser* parserFor(std::size_t size) {
     auto& large = largeParser();
     if (large && large->capacity() >= size)
         return large.get();
+    if (large)
+        forgetHugePages(*large);
     large = std::make_unique<simdjson::dom::parser>();
     if (prepare(*large, size)) {
         adviseHugePages(*large);
@@ -150,7 +169,15 @@ ParsedJson::ParsedJson(Json tree) : m_content(std::make_unique<Content>()) {
 }
 
 ParsedJson::ParsedJson(ParsedJson&&) noexcept = default;
-ParsedJson& ParsedJson::operator=(ParsedJson&&) noexcept = default;
+ParsedJson& ParsedJson::operator=(ParsedJson&& other) noexcept {
+    // The content given up goes the way of a destroyed one: pooled, kept, or freed without
+    // its huge-page advice.
+    if (this != &other) {
+        ParsedJson givenUp(std::move(*this));
+        m_content = std::move(other.m_content);
+    }
+    return *this;
+}
 ParsedJson::~ParsedJson() {
     if (!m_content || m_content->tree)
         return;
@@ -160,12 +187,16 @@ ParsedJson::~ParsedJson() {
             pool->push_back(std::move(m_content->document));
         return;
     }
-    // Kept only while the large parser is: after its release the memory goes at once.
-    if (capacity <= kSharedParserLimit || !largeParser())
+    if (capacity <= kSharedParserLimit)
         return;
-    auto& spare = spareDocument();
-    if (!spare || spare->capacity() < m_content->document.capacity())
+    // Kept only while the large parser is: after its release the memory goes at once.
+    if (auto& spare = spareDocument(); largeParser() && (!spare || spare->capacity() < capacity)) {
+        if (spare)
+            forgetHugePages(*spare);
         spare = std::make_unique<simdjson::dom::document>(std::move(m_content->document));
+        return;
+    }
+    forgetHugePages(m_content->document);
 }
 
 ParsedJson ParsedJson::parse(std::string_view text, std::size_t readableAfter) {
@@ -212,8 +243,14 @@ ParsedJson ParsedJson::parseBytes(QByteArray text) {
 }
 
 void ParsedJson::releaseSpareMemory() {
-    largeParser().reset();
-    spareDocument().reset();
+    if (auto& parser = largeParser()) {
+        forgetHugePages(*parser);
+        parser.reset();
+    }
+    if (auto& spare = spareDocument()) {
+        forgetHugePages(*spare);
+        spare.reset();
+    }
 }
 
 JsonNode ParsedJson::root() const {
