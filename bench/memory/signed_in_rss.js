@@ -7,6 +7,7 @@
 //
 //   node signed_in_rss.js --app PATH/TO/parlora [--renderer auto|software|gpu] [--shots DIR]
 //       [--breakdown]   (adds the largest mappings' resident memory)
+//       [--smaps FILE]  (keeps the settled process's /proc/PID/smaps there)
 // With --shots, the login page and the settled workspace are saved there as PNG files, to
 // compare the renderers' pictures.
 const { spawn, execFile } = require('node:child_process');
@@ -139,6 +140,8 @@ async function main() {
             return last.length === 8 && Math.max(...last) - Math.min(...last) < 1024 ? last[last.length - 1] : 0;
         });
         await shoot('workspace');
+        const smapsFile = option('--smaps', '');
+        if (smapsFile) fs.writeFileSync(smapsFile, fs.readFileSync(`/proc/${app.pid}/smaps`));
         const warnings = lines.filter((l) => /\bwarning\b|QML|qrc:/i.test(l));
         console.log(JSON.stringify({
             renderer,
