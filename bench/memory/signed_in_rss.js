@@ -6,7 +6,7 @@
 // Run it through measure.sh, which gives it an X display, a D-Bus session and a keyring.
 //
 //   node signed_in_rss.js --app PATH/TO/parlora [--renderer auto|software|gpu] [--shots DIR]
-//       [--breakdown]   (adds the largest mappings' resident memory)
+//       [--breakdown]   (adds the 25 largest mappings' resident memory, dirty and clean)
 //       [--smaps FILE]  (keeps the settled process's /proc/PID/smaps there)
 // With --shots, the login page and the settled workspace are saved there as PNG files, to
 // compare the renderers' pictures.
@@ -48,17 +48,29 @@ async function waitFor(what, probe, ms = WAIT_MS) {
     }
 }
 
-// Resident KiB per mapping (file name, [heap], or anonymous), largest first.
+// Resident memory per mapping (file name, [heap], or anonymous), largest first, split into
+// what only this process holds dirty (its own data) and clean file pages (shareable, and
+// dropped by the kernel under pressure).
 function rssByMapping(pid) {
     const sizes = new Map();
-    let name = '';
+    let entry = null;
     for (const line of fs.readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
         const head = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
-        if (head) name = head[1] || '[anonymous]';
-        const rss = /^Rss:\s+(\d+) kB/.exec(line);
-        if (rss) sizes.set(name, (sizes.get(name) || 0) + Number(rss[1]));
+        if (head) {
+            const name = head[1] || '[anonymous]';
+            if (!sizes.has(name)) sizes.set(name, { rss: 0, dirty: 0, clean: 0 });
+            entry = sizes.get(name);
+        }
+        const field = /^(Rss|Private_Dirty|Shared_Dirty|Private_Clean|Shared_Clean):\s+(\d+) kB/.exec(line);
+        if (!field || !entry) continue;
+        const kib = Number(field[2]);
+        if (field[1] === 'Rss') entry.rss += kib;
+        else if (field[1].endsWith('Dirty')) entry.dirty += kib;
+        else entry.clean += kib;
     }
-    return [...sizes].sort((a, b) => b[1] - a[1]).slice(0, 8).map(([n, kib]) => `${path.basename(n)} ${Math.round(kib / 1024)} MiB`);
+    const mib = (kib) => Math.round(kib / 102.4) / 10;
+    return [...sizes].sort((a, b) => b[1].rss - a[1].rss).slice(0, 25)
+        .map(([n, e]) => `${path.basename(n)} ${mib(e.rss)} MiB (dirty ${mib(e.dirty)}, clean ${mib(e.clean)})`);
 }
 
 function rssKiB(pid) {
