@@ -110,6 +110,17 @@ private slots:
         QTest::newRow("control and nul") << QByteArray("a\0b\tc\x7f", 6);
         QTest::newRow("two-byte") << QByteArray("Caf\xc3\xa9");
         QTest::newRow("emoji after ascii") << QByteArray("hello \xf0\x9f\x98\x80");
+        // A non-ASCII byte in each of the widening's steps: sixteen, eight, four bytes at a
+        // time (the last step overlapping) and one by one.
+        QTest::newRow("two-byte in the first sixteen") << QByteArray("abcdefghij\xc3\xa9klmnop");
+        QTest::newRow("two-byte in the last sixteen")
+            << QByteArray("abcdefghijklmnop\xc3\xa9qrstuvwx");
+        QTest::newRow("two-byte in the last eight") << QByteArray("abcdefgh\xc3\xa9");
+        QTest::newRow("two-byte in the last four") << QByteArray("abcd\xc3\xa9");
+        QTest::newRow("two-byte alone") << QByteArray("\xc3\xa9");
+        QTest::newRow("ascii past sixteen") << QByteArray("-Nchat-9876543210-Nop12");
+        QTest::newRow("ascii of four") << QByteArray("Anna");
+        QTest::newRow("ascii of three") << QByteArray("Ann");
         QTest::newRow("malformed") << QByteArray("ab\xff\xc3");
     }
     void textsDecodeAsUtf8() {

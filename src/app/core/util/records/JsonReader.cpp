@@ -5,7 +5,73 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Checks and widens ASCII bytes `Count` (16, 8 or 4) at a time, the last step overlapping the
+// one before it instead of a loop over the few bytes left; `size` is at least `Count`.
+#if defined(__SSE2__)
+template <std::size_t Count>
+bool widenAsciiBy(const char* in, std::size_t size, char16_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto step = [&](std::size_t at) {
+        __m128i bytes;
+        if constexpr (Count == 16) {
+            bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+        } else if constexpr (Count == 8) {
+            bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
+        } else {
+            std::int32_t word;
+            std::memcpy(&word, in + at, sizeof word);
+            bytes = _mm_cvtsi32_si128(word);
+        }
+        if (_mm_movemask_epi8(bytes) != 0)
+            return false;
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        if constexpr (Count == 4) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), low);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), low);
+            if constexpr (Count == 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8),
+                                 _mm_unpackhi_epi8(bytes, zero));
+        }
+        return true;
+    };
+    for (std::size_t at = 0; at + Count < size; at += Count) {
+        if (!step(at))
+            return false;
+    }
+    return step(size - Count);
+}
+#endif
+
+// Widens ASCII bytes into `out`; false at a byte that is not ASCII (what `out` then holds is
+// unspecified).
+bool widenAscii(std::string_view text, char16_t* out) {
+#if defined(__SSE2__)
+    if (text.size() >= 16)
+        return widenAsciiBy<16>(text.data(), text.size(), out);
+    if (text.size() >= 8)
+        return widenAsciiBy<8>(text.data(), text.size(), out);
+    if (text.size() >= 4)
+        return widenAsciiBy<4>(text.data(), text.size(), out);
+#endif
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+        *out++ = static_cast<unsigned char>(c);
+    }
+    return true;
+}
+
+}  // namespace
 
 const Json FieldInput::kAbsent;
 
@@ -74,16 +140,15 @@ QString textOf(std::string_view utf8) {
     if (TextPool* pool = TextPool::current();
         pool && !utf8.empty() && utf8.size() <= TextPool::kLongestShared)
         return pool->text(utf8);
-    // Nearly every text from the servers is ASCII (keys, ids, addresses, names): those widen
-    // byte by byte, a fraction of what the general decoder costs to set up for a short text.
-    unsigned char seen = 0;
-    for (const char c : utf8) seen |= static_cast<unsigned char>(c);
-    if (utf8.empty() || (seen & 0x80) != 0)
-        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    QString text(qsizetype(utf8.size()), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (const char c : utf8) *out++ = static_cast<unsigned char>(c);
-    return text;
+    // Nearly every text from the servers is ASCII (keys, ids, addresses, names): those are
+    // checked and widened in one pass, a fraction of what the general decoder costs to set up
+    // for a short text. Any other text goes to the decoder.
+    if (!utf8.empty()) {
+        QString text(qsizetype(utf8.size()), Qt::Uninitialized);
+        if (widenAscii(utf8, reinterpret_cast<char16_t*>(text.data())))
+            return text;
+    }
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 QString jsonText(const Json& value) {
