@@ -12,10 +12,11 @@ MessageStatus LastMessage::statusFromJson(const FieldInput& in) {
     return readers::lenientEnum<MessageStatus, MessageStatus::sent>(in);
 }
 
+// Matched on the text's own bytes: every chat of a load carries one.
 MessageType LastMessage::typeFromJson(const FieldInput& in) {
-    if (const auto text = readers::lenientText(in))
-        return MessageTypeToEnum(*text);
-    return MessageType::text;
+    if (!in.raw() || !in.raw()->isText())
+        return MessageType::text;
+    return enumFromName<MessageType>(in.raw()->text()).value_or(MessageType::text);
 }
 
 }  // namespace fire
