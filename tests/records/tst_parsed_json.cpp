@@ -100,6 +100,23 @@ private slots:
         QCOMPARE(fast.userActivity()->keys(), (QStringList{"a", "b"}));
     }
 
+    // Keys compare by whole words from four bytes on: one byte that differs, wherever it falls
+    // among the words (the last one overlapping), makes another key.
+    void keysMatchByteForByte() {
+        const std::string letters = "abcdefghijklmnopqrstu";
+        for (std::size_t size = 0; size <= letters.size(); ++size) {
+            const std::string key = letters.substr(0, size);
+            const std::string copy = key;
+            QVERIFY(sameKey(key, copy));
+            QVERIFY(!sameKey(key, key + "a"));
+            for (std::size_t at = 0; at < size; ++at) {
+                std::string other = key;
+                other[at] = 'X';
+                QVERIFY2(!sameKey(key, other), other.c_str());
+            }
+        }
+    }
+
     // A map entry names its record: its own "key" member wins, even a null one.
     void entryKeyFallsBackToTheMapKey_data() {
         QTest::addColumn<QString>("entry");

@@ -11,15 +11,34 @@
 #include "core/Export.h"
 #include "core/util/records/Json.h"
 
-// Keys are short: a loop the compiler inlines beats a call to memcmp for each candidate.
+// Keys are short: comparisons the compiler inlines beat a call to memcmp for each candidate.
+// From four bytes on they go by whole words, the last word overlapping the one before it, so
+// no byte outside either key is read.
 constexpr bool sameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
+    const std::size_t size = a.size();
+    if (std::is_constant_evaluated() || size < 4) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    const auto word = [](std::string_view text, std::size_t at, auto type) {
+        decltype(type) value;
+        std::memcpy(&value, text.data() + at, sizeof value);
+        return value;
+    };
+    if (size < 8) {
+        return word(a, 0, std::uint32_t()) == word(b, 0, std::uint32_t()) &&
+               word(a, size - 4, std::uint32_t()) == word(b, size - 4, std::uint32_t());
+    }
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        if (word(a, at, std::uint64_t()) != word(b, at, std::uint64_t()))
             return false;
     }
-    return true;
+    return word(a, size - 8, std::uint64_t()) == word(b, size - 8, std::uint64_t());
 }
 
 // A read-only view of one JSON value in either of the two forms a document comes in: a Json
