@@ -2,7 +2,9 @@
 
 namespace {
 
-thread_local TextPool* currentPool = nullptr;
+// Read for every text a record takes: initial-exec spares each look a call into the dynamic
+// linker (the application library is linked at start, never opened later).
+thread_local TextPool* currentPool __attribute__((tls_model("initial-exec"))) = nullptr;
 
 }  // namespace
 
