@@ -3,7 +3,8 @@
 // the raw parse of the same text: ParseDocument/library is Json::parse, ParseDocument/linear
 // the application's parseJson, ParseDocument/simdjson simdjson's bare DOM parse and
 // ParseDocument/fast the application's fast path (ParsedJson) over it. The /fast reads and
-// ParseAndReadAll/fast take the records from that parsed document.
+// ParseAndReadAll/fast take the records from that parsed document; ParseAndReadAll/fast_pooled
+// reads them as the application's loads do, with a text pool.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "core/infrastructure/firebase/models/User.h"
 #include "core/util/records/JsonParse.h"
 #include "core/util/records/ParsedJson.h"
+#include "core/util/records/TextPool.h"
 
 namespace {
 
@@ -191,6 +193,25 @@ void ParseAndReadAllFast(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kCount);
 }
 BENCHMARK(ParseAndReadAllFast)->Name("ParseAndReadAll/fast")->Unit(benchmark::kMillisecond);
+
+// The same as the application's loads read: each map with a pool (TextPool) that hands out one
+// shared copy of each short text that comes again.
+void ParseAndReadAllPooled(benchmark::State& state) {
+    document();
+    for (auto _ : state) {
+        const ParsedJson parsed = parseDocument();
+        {
+            const TextPool texts;
+            readAllFast<fire::FireChat>(*parsed.root().find("chats"));
+        }
+        const TextPool texts;
+        readAllFast<fire::User>(*parsed.root().find("users"));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kCount);
+}
+BENCHMARK(ParseAndReadAllPooled)
+    ->Name("ParseAndReadAll/fast_pooled")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
