@@ -52,6 +52,12 @@ private slots:
             << R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,)"
                R"("k10":10,"k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k3":"x"})"
             << true;
+        QTest::newRow("repeated long key in a large object") << [] {
+            QString text = QStringLiteral("{");
+            for (int i = 0; i < 40; ++i)
+                text += QStringLiteral("\"-Nchat-000000%1\":%2,").arg(i, 2, 10, QChar(u'0')).arg(i);
+            return text + QStringLiteral("\"-Nchat-00000017\":\"again\"}");
+        }() << true;
         QTest::newRow("numbers")
             << R"([0,-0,1.5,-2e3,9223372036854775807,)"
                R"(9223372036854775808,18446744073709551615,-9223372036854775808])"

@@ -8,18 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/util/records/TextHash.h"
+
 namespace {
 
 // Up to this many members an object's keys are checked for repeats pairwise, on the stack;
 // above it through a hash table.
 constexpr std::size_t kScanLimit = 16;
-
-// FNV-1a.
-std::size_t textHash(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    return std::size_t(hash ^ (hash >> 32));
-}
 
 }  // namespace
 
