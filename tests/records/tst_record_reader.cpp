@@ -8,6 +8,9 @@
 #include "core/util/records/ModelHelpers.h"
 #include "core/util/records/TextPool.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // Runs `read` on the JSON text `value` ("<absent>" for a missing key) as the field "f" of a
@@ -301,6 +304,24 @@ private slots:
             QVERIFY(same(textOf(url), first));
         }
         QVERIFY(!same(textOf(url), textOf(url)));
+    }
+
+    // A pool holding thousands of texts (it grows as they come) still hands out each one's
+    // first copy, equal to what Qt makes of its bytes, non-ASCII and malformed ones included.
+    void aPoolKeepsEveryTextItHasSeen() {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 3000; ++i) texts.push_back("-Nkey" + std::to_string(i));
+        texts.push_back("Вологда");
+        texts.push_back("ab\xff\xc3");
+        texts.push_back("ab\xfe\xc3");
+        const TextPool pool;
+        std::vector<QString> first;
+        for (const std::string& text : texts) first.push_back(textOf(text));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const QString again = textOf(texts[i]);
+            QCOMPARE(again, QString::fromUtf8(texts[i].data(), qsizetype(texts[i].size())));
+            QCOMPARE(again.constData(), first[i].constData());
+        }
     }
 };
 

@@ -71,6 +71,20 @@ bool widenAscii(std::string_view text, char16_t* out) {
     return true;
 }
 
+// A text of its own, whatever pool serves the thread; inlined into textOf, which takes it for
+// every text a record reads outside a pool.
+[[gnu::always_inline]] inline QString decodedText(std::string_view utf8) {
+    // Nearly every text from the servers is ASCII (keys, ids, addresses, names): those are
+    // checked and widened in one pass, a fraction of what the general decoder costs to set up
+    // for a short text. Any other text goes to the decoder.
+    if (!utf8.empty()) {
+        QString text(qsizetype(utf8.size()), Qt::Uninitialized);
+        if (widenAscii(utf8, reinterpret_cast<char16_t*>(text.data())))
+            return text;
+    }
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
 }  // namespace
 
 const Json FieldInput::kAbsent;
@@ -139,16 +153,8 @@ QString jsonKindName(const JsonNode* value) {
 QString textOf(std::string_view utf8) {
     if (TextPool* pool = TextPool::current();
         pool && !utf8.empty() && utf8.size() <= TextPool::kLongestShared)
-        return pool->text(utf8);
-    // Nearly every text from the servers is ASCII (keys, ids, addresses, names): those are
-    // checked and widened in one pass, a fraction of what the general decoder costs to set up
-    // for a short text. Any other text goes to the decoder.
-    if (!utf8.empty()) {
-        QString text(qsizetype(utf8.size()), Qt::Uninitialized);
-        if (widenAscii(utf8, reinterpret_cast<char16_t*>(text.data())))
-            return text;
-    }
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        return pool->text(utf8, decodedText);
+    return decodedText(utf8);
 }
 
 QString jsonText(const Json& value) {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "core/Export.h"
 
@@ -30,10 +29,21 @@ public:
     // The pool serving this thread, or nullptr.
     static TextPool* current();
 
-    // The shared copy of `utf8` (at most kLongestShared bytes).
-    QString text(std::string_view utf8);
+    // The shared copy of `utf8` (at most kLongestShared bytes), made by `decode` the first time
+    // it comes.
+    QString text(std::string_view utf8, QString (*decode)(std::string_view));
 
 private:
-    QHash<QByteArray, QString> m_texts;
+    // An open-addressing table of the texts by the hash of their UTF-8 bytes: a text seen for
+    // the first time costs its QString alone, with no copy of its bytes kept for the lookup.
+    struct Slot {
+        std::size_t hash = 0;
+        QString text;
+        bool taken = false;
+    };
+    void grow();
+
+    std::vector<Slot> m_slots;  // a power of two, at most half taken
+    std::size_t m_taken = 0;
     TextPool* m_outer;
 };
