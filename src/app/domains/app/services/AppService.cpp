@@ -18,7 +18,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcKeepAlive, "parlora.presence.keepalive", QtInfoMsg)
 
-const QString kStoreTag = QStringLiteral("db");
+const QString kDbServiceTag = QStringLiteral("db");
 
 }  // namespace
 
@@ -67,7 +67,7 @@ std::optional<api::ChatWidgetSettings> AppService::getWidgetSettings(qint64 widg
 }
 
 void AppService::_userAuthEvent(const api::User& user) {
-    auto* store = Registry::instance().find<DbService>(kStoreTag);
+    auto* store = Registry::instance().find<DbService>(kDbServiceTag);
     m_currentUser = store && user.key() ? store->getUser(*user.key()) : std::nullopt;
     if (m_currentUser && m_currentUser->online())
         detach(_startUpdateStatus(), "AppService._startUpdateStatus");

@@ -30,7 +30,7 @@ api::VisitCustomParam param(const char* name, const QString& value) {
 }
 
 // The signed-in state that the controller follows: the given one, else the application's.
-AppSession& sessionOf(AppSession* given) {
+AppSession& infoSessionOf(AppSession* given) {
     AppSession* session = given ? given : AppController::to();
     if (!session)
         throw std::logic_error("a chat controller needs the application controller");
@@ -46,7 +46,7 @@ ChatBaseInfoController::ChatBaseInfoController(QString chatKey,
     , m_chatKey(std::move(chatKey))
     , m_store(dependencies.store ? dependencies.store
                                  : Registry::instance().find<DbService>(QStringLiteral("db")))
-    , m_session(&sessionOf(dependencies.session))
+    , m_session(&infoSessionOf(dependencies.session))
     , m_feedback(dependencies.feedback)
     , m_chatRepository(dependencies.api)
     , m_integrationIsEnabled(dependencies.integrationIsEnabled

@@ -26,10 +26,6 @@ Q_LOGGING_CATEGORY(lcConversation, "parlora.chat.conversation")
 
 namespace {
 
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
-
 bool isFinished(ChatStatus status) {
     return status == ChatStatus::ended || status == ChatStatus::auto_ended ||
            status == ChatStatus::lost;
@@ -38,22 +34,22 @@ bool isFinished(ChatStatus status) {
 // The message that shows an uploaded file.
 Json fileMessage(const Attachment& attachment, const api::FileUploadResponse& upload) {
     Json message = Json::object();
-    message["url"] = utf8(upload.fullPath());
+    message["url"] = upload.fullPath().toStdString();
     message["size"] = upload.fileSize();
     if (attachment.type() == AttachmentType::image) {
-        message["preview"] = utf8(upload.miniPath());
+        message["preview"] = upload.miniPath().toStdString();
         message["type"] = "image";
     } else {
-        message["icon"] = utf8(upload.miniPath());
+        message["icon"] = upload.miniPath().toStdString();
         message["type"] = "file";
-        message["filename"] = utf8(upload.fileOriginalName());
+        message["filename"] = upload.fileOriginalName().toStdString();
     }
     return message;
 }
 
 Json textMessage(const QString& text) {
     Json message = Json::object();
-    message["text"] = utf8(text);
+    message["text"] = text.toStdString();
     message["type"] = "text";
     return message;
 }

@@ -17,17 +17,13 @@ Q_LOGGING_CATEGORY(lcChatActions, "parlora.chat.actions")
 
 namespace {
 
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
-
 // Whether the service took an action: false when it never answered; a refusal or an answer
 // that cannot be read is an error the operator is shown.
 bool answered(const DataResponse<bool>& answer) {
     if (answer.status == Status::ConnectivityError)
         return false;
     if (answer.status != Status::Success)
-        throw ChatActionError(utf8(LocaleKeys::loadingError()));
+        throw ChatActionError(LocaleKeys::loadingError().toStdString());
     return true;
 }
 
@@ -36,20 +32,20 @@ bool answered(const DataResponse<bool>& answer) {
 Json invitationMessage(const QString& userKey) {
     Json message = Json::object();
     message["type"] = "invitation";
-    message["target"] = utf8(userKey);
+    message["target"] = userKey.toStdString();
     return message;
 }
 
 Json crmMessage() {
     Json message = Json::object();
-    message["text"] = utf8(LocaleKeys::chatSentToCrm());
+    message["text"] = LocaleKeys::chatSentToCrm().toStdString();
     message["type"] = "crm";
     return message;
 }
 
 Json robotMessage(const QString& text, const char* subType) {
     Json message = Json::object();
-    message["text"] = utf8(text);
+    message["text"] = text.toStdString();
     message["subType"] = subType;
     return message;
 }
@@ -70,7 +66,7 @@ Json field(const char* name, Json value) {
 Json typingMap(const QString& text) {
     Json typing = Json::object();
     typing["type"] = "text";
-    typing["message"] = utf8(text);
+    typing["message"] = text.toStdString();
     return typing;
 }
 
@@ -147,7 +143,7 @@ QString ChatController::operatorKey() const {
 fire::FireChat ChatController::storedChat() const {
     std::optional<fire::FireChat> chat = m_fireDb ? m_fireDb->getChat(m_chatKey) : std::nullopt;
     if (!chat)
-        throw ChatNotStoredError("the chat " + utf8(m_chatKey) + " is not stored");
+        throw ChatNotStoredError("the chat " + m_chatKey.toStdString() + " is not stored");
     return *chat;
 }
 
@@ -248,12 +244,12 @@ QCoro::Task<> ChatController::inviteUser(fire::User user) {
         Json fields;
         if (db->updatesFieldPaths()) {
             // Only this key: an invitation made by a colleague meanwhile stays.
-            fields = field(("userToNotification/" + utf8(userKey)).c_str(), true);
+            fields = field(("userToNotification/" + userKey.toStdString()).c_str(), true);
         } else {
             OrderedMap<QString, bool> map = *invited;
             map.insert(userKey, true);
             Json value = Json::object();
-            for (const auto& [key, on] : map) value[utf8(key)] = on;
+            for (const auto& [key, on] : map) value[key.toStdString()] = on;
             fields = field("userToNotification", std::move(value));
         }
         auto updated = db->updateChat(chatKey, std::move(fields));
@@ -348,7 +344,7 @@ QCoro::Task<> ChatController::closeChat() {
 
 QCoro::Task<OrderedMap<QString, fire::Message>> ChatController::getChatMessages() {
     if (!m_fireDb)
-        throw ChatNotStoredError("no store for the chat " + utf8(m_chatKey));
+        throw ChatNotStoredError("no store for the chat " + m_chatKey.toStdString());
     auto messages = m_fireDb->getChatMessages(m_chatKey);
     OrderedMap<QString, fire::Message> loaded = co_await std::move(messages);
     co_return loaded;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr OutcomeRules kRules{&isStatus200, true, ErrorMessage::StatusText};
+constexpr OutcomeRules kFastMessageRules{&isStatus200, true, ErrorMessage::StatusText};
 
 api::FastMessage storedReply(const HttpAnswer& answer) {
     return api::FastMessage::fromJson(answer.body);
@@ -23,11 +23,11 @@ QCoro::Task<DataResponse<api::FastMessage>> FastMessageRepository::create(
 QCoro::Task<DataResponse<bool>> FastMessageRepository::update(qint64 id, QString message) {
     auto sending = m_fastMessageApiProvider.update(id, std::move(message));
     std::optional<HttpAnswer> answer = co_await sending;
-    co_return toDataResponse<bool>(answer, kRules, answerAccepted);
+    co_return toDataResponse<bool>(answer, kFastMessageRules, answerAccepted);
 }
 
 QCoro::Task<DataResponse<bool>> FastMessageRepository::remove(qint64 id) {
     auto sending = m_fastMessageApiProvider.remove(id);
     std::optional<HttpAnswer> answer = co_await sending;
-    co_return toDataResponse<bool>(answer, kRules, answerAccepted);
+    co_return toDataResponse<bool>(answer, kFastMessageRules, answerAccepted);
 }

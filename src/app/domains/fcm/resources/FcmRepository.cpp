@@ -4,18 +4,18 @@
 
 namespace {
 
-constexpr OutcomeRules kRules{&isStatus200, true, ErrorMessage::StatusText};
+constexpr OutcomeRules kFcmRules{&isStatus200, true, ErrorMessage::StatusText};
 
 }  // namespace
 
 QCoro::Task<DataResponse<bool>> FcmRepository::createToken(QString token) {
     auto sending = m_fcmApiProvider.create(std::move(token));
     std::optional<HttpAnswer> answer = co_await sending;
-    co_return toDataResponse<bool>(answer, kRules, answerAccepted);
+    co_return toDataResponse<bool>(answer, kFcmRules, answerAccepted);
 }
 
 QCoro::Task<DataResponse<bool>> FcmRepository::deleteToken(QString token) {
     auto sending = m_fcmApiProvider.remove(std::move(token));
     std::optional<HttpAnswer> answer = co_await sending;
-    co_return toDataResponse<bool>(answer, kRules, answerAccepted);
+    co_return toDataResponse<bool>(answer, kFcmRules, answerAccepted);
 }

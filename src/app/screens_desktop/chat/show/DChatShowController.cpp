@@ -34,7 +34,7 @@ QString operatorKeyOf(AppSession* session) {
     return appData ? appData->user().key().value_or(QString()) : QString();
 }
 
-key_rules::Key keyOf(int key) {
+key_rules::Key composerKeyOf(int key) {
     switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -151,7 +151,7 @@ void DChatShowController::firstFrameDrawn() {
 
 int DChatShowController::keyOutcome(int key, int modifiers, bool pressed) const {
     key_rules::KeyInput input;
-    input.key = keyOf(key);
+    input.key = composerKeyOf(key);
     input.down = pressed;
     input.shift = modifiers & Qt::ShiftModifier;
     input.control = modifiers & Qt::ControlModifier;

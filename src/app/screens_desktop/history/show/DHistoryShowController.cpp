@@ -24,7 +24,7 @@ Q_LOGGING_CATEGORY(lcHistoryShow, "parlora.history.show")
 
 namespace {
 
-QString operatorKeyOf(const AppSession& session) {
+QString signedInOperatorKey(const AppSession& session) {
     const AppData* data = session.appData();
     return data ? data->user().key().value_or(QString()) : QString();
 }
@@ -60,7 +60,7 @@ DHistoryShowController::DHistoryShowController(qint64 chatId, AppSession& sessio
     , m_messages(new MessageListModel(this))
     , m_messageList(new ConversationMessagesModel(this)) {
     m_messageList->setEditable(false);
-    m_messageList->setStore(m_store.get(), operatorKeyOf(session));
+    m_messageList->setStore(m_store.get(), signedInOperatorKey(session));
     m_messageList->setDayLabel([this](const QString& day) {
         return message_texts::dayPill(day, DateContext::current(m_time));
     });

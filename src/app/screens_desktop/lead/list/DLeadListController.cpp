@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcLeads, "parlora.leads")
 
 namespace {
 
-QString dayText(const QDateTime& moment) {
+QString leadDayText(const QDateTime& moment) {
     return moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -88,8 +88,8 @@ api::LeadListRequest DLeadListController::requestFor(const Filter& filter, bool 
     data.limit = pageSize;
     data.text = forExport ? m_searchText : reduceSearchText(m_searchText);
     data.dateType = getDateTypeFromEnum(filter.dateType);
-    data.dateStart = dayText(filter.dateStart);
-    data.dateEnd = dayText(filter.dateEnd);
+    data.dateStart = leadDayText(filter.dateStart);
+    data.dateEnd = leadDayText(filter.dateEnd);
     return api::LeadListRequest(std::move(data));
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString textOf(const std::optional<QString>& value) {
+QString valueOrEmpty(const std::optional<QString>& value) {
     return value.value_or(QString());
 }
 
@@ -71,37 +71,38 @@ QVariant LeadListModel::data(const QModelIndex& index, int role) const {
         case ContactTypeRole:
             return lead.typeForm() == u"lead";
         case WidgetNameRole:
-            return textOf(lead.chatWidgetName());
+            return valueOrEmpty(lead.chatWidgetName());
         case MessageRole:
-            return textOf(lead.message());
+            return valueOrEmpty(lead.message());
         case DateTextRole:
             return dateText(lead.createdAt());
         case ClientNameRole: {
-            const QString name = textOf(lead.name());
-            return name.isEmpty() ? textOf(lead.visitorName()) : name;
+            const QString name = valueOrEmpty(lead.name());
+            return name.isEmpty() ? valueOrEmpty(lead.visitorName()) : name;
         }
         case PhoneTextRole:
             return lead.phone() && !lead.phone()->isEmpty() ? maskPhone(lead.phone()) : QString();
         case PhoneLinkRole:
-            return phoneLink(textOf(lead.phone()));
+            return phoneLink(valueOrEmpty(lead.phone()));
         case EmailRole:
-            return textOf(lead.email());
+            return valueOrEmpty(lead.email());
         case EmailLinkRole:
-            return emailLink(textOf(lead.email()));
+            return emailLink(valueOrEmpty(lead.email()));
         case PlaceRole:
-            return textOf(lead.ipPlace());
+            return valueOrEmpty(lead.ipPlace());
         case PageRole:
-            return textOf(lead.url());
+            return valueOrEmpty(lead.url());
         case PageLinkRole:
-            return webLink(textOf(lead.url()));
+            return webLink(valueOrEmpty(lead.url()));
         case IpRole:
-            return textOf(lead.visitIp());
+            return valueOrEmpty(lead.visitIp());
         case ReferrerHostRole:
             // The line needs both the host and the full address.
-            return lead.referrer() && !lead.referrer()->isEmpty() ? textOf(lead.referrerHost())
-                                                                  : QString();
+            return lead.referrer() && !lead.referrer()->isEmpty()
+                       ? valueOrEmpty(lead.referrerHost())
+                       : QString();
         case ReferrerLinkRole:
-            return webLink(textOf(lead.referrer()));
+            return webLink(valueOrEmpty(lead.referrer()));
         case VisitTextRole: {
             const QString when = dateText(lead.vistiCreatedAt());
             return when.isEmpty() ? QString() : LocaleKeys::cameToSite() + u' ' + when;

@@ -21,7 +21,7 @@ Q_LOGGING_CATEGORY(lcVisitors, "parlora.visitors")
 
 namespace {
 
-QString keyOf(const fire::Visitor& visitor) {
+QString listedVisitorKey(const fire::Visitor& visitor) {
     return QString::number(visitor.apiVisitorId());
 }
 
@@ -216,7 +216,7 @@ void DVisitorListController::selectedShowTypeUpdated(const QString& type) {
 void DVisitorListController::onVisitorStored(const fire::Visitor& visitor) {
     if (!allowed(visitor))
         return;
-    const QString key = keyOf(visitor);
+    const QString key = listedVisitorKey(visitor);
     std::optional<fire::Visitor> before;
     if (const fire::Visitor* held = m_allVisitors.find(key))
         before = *held;

@@ -12,13 +12,13 @@ Q_LOGGING_CATEGORY(lcCloudAuth, "parlora.database.auth")
 
 namespace {
 
-Json readBody(const RawAnswer& answer) {
+Json readJsonBody(const RawAnswer& answer) {
     Json body = Json::parse(answer.body.constData(), answer.body.constData() + answer.body.size(),
                             nullptr, false);
     return body.is_discarded() ? Json() : body;
 }
 
-QString text(const Json& body, const char* key) {
+QString textField(const Json& body, const char* key) {
     const auto it = body.is_object() ? body.find(key) : body.end();
     return body.is_object() && it != body.end() && it->is_string()
                ? QString::fromStdString(it->get<std::string>())
@@ -30,7 +30,7 @@ QString errorCode(const Json& body) {
     if (body.is_object() && body.contains("error")) {
         const Json& error = body["error"];
         if (error.is_object())
-            return text(error, "message");
+            return textField(error, "message");
         if (error.is_string())
             return QString::fromStdString(error.get<std::string>());
     }
@@ -100,7 +100,7 @@ QCoro::Task<> CloudAuth::signInWithCustomToken(QString customToken) {
     const RawAnswer answer = co_await m_transport.send("POST", url, std::move(body), headers);
     if (!self || generation != m_generation)
         throw DatabaseError(DatabaseError::Kind::Auth, 0, "sign-in superseded");
-    const Json reply = readBody(answer);
+    const Json reply = readJsonBody(answer);
     if (!answer.isSuccess()) {
         const QString code = errorCode(reply);
         qCWarning(lcCloudAuth).noquote()
@@ -109,8 +109,8 @@ QCoro::Task<> CloudAuth::signInWithCustomToken(QString customToken) {
                             "custom-token sign-in refused: " + std::to_string(answer.status) +
                                 (code.isEmpty() ? "" : " " + code.toStdString()));
     }
-    const QString idToken = text(reply, "idToken");
-    const QString refreshToken = text(reply, "refreshToken");
+    const QString idToken = textField(reply, "idToken");
+    const QString refreshToken = textField(reply, "refreshToken");
     if (idToken.isEmpty() || refreshToken.isEmpty())
         throw DatabaseError(DatabaseError::Kind::Malformed, answer.status,
                             "custom-token sign-in: the answer holds no tokens");
@@ -159,18 +159,18 @@ QCoro::Task<> CloudAuth::refresh() {
         const RawAnswer answer = co_await m_transport.send("POST", url, std::move(body), headers);
         if (!self)
             co_return;
-        const Json reply = readBody(answer);
+        const Json reply = readJsonBody(answer);
         if (generation != m_generation) {
             // Signed out or in again meanwhile: this answer belongs to nobody.
         } else if (!answer.isSuccess()) {
             qCWarning(lcCloudAuth).noquote()
                 << "token refresh refused:" << answer.status << errorCode(reply);
-        } else if (text(reply, "id_token").isEmpty()) {
+        } else if (textField(reply, "id_token").isEmpty()) {
             qCWarning(lcCloudAuth) << "token refresh: the answer holds no token";
         } else {
-            m_idToken = text(reply, "id_token");
-            if (!text(reply, "refresh_token").isEmpty())
-                m_refreshToken = text(reply, "refresh_token");
+            m_idToken = textField(reply, "id_token");
+            if (!textField(reply, "refresh_token").isEmpty())
+                m_refreshToken = textField(reply, "refresh_token");
             m_expiresAtMs = m_time.nowMs() + expiresInMs(reply, "expires_in");
             ++m_refreshes;
             ok = true;

@@ -17,7 +17,7 @@ Q_LOGGING_CATEGORY(lcDatabaseStream, "parlora.database.stream")
 
 namespace {
 
-bool isRedirect(int status) {
+bool isStreamRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
@@ -140,7 +140,7 @@ void DatabaseStream::onMetaData(int hop) {
     if (!reply)
         return;
     const int status = statusOf(reply);
-    if (isRedirect(status)) {
+    if (isStreamRedirect(status)) {
         const QUrl target =
             DatabaseTransport::redirectTarget(reply->url(), reply->rawHeader("location"));
         if (target.isValid() && hop < DatabaseTransport::kMaxRedirects) {

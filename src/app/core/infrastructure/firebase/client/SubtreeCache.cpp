@@ -10,7 +10,7 @@
 
 namespace {
 
-std::optional<qint64> integerKey(const std::string& key) {
+std::optional<qint64> childKeyAsInteger(const std::string& key) {
     if (key.empty() || key.size() > 11)
         return std::nullopt;
     // "01" or "-0" are texts to the database, not numbers.
@@ -47,8 +47,8 @@ void prune(Json& value) {
 }  // namespace
 
 bool ChildKeyLess::operator()(const std::string& a, const std::string& b) const {
-    const auto x = integerKey(a);
-    const auto y = integerKey(b);
+    const auto x = childKeyAsInteger(a);
+    const auto y = childKeyAsInteger(b);
     if (x && y)
         return *x < *y;
     if (x || y)

@@ -28,10 +28,6 @@ using namespace chat_server;
 
 namespace {
 
-std::string utf8(const QString& value) {
-    return value.toStdString();
-}
-
 // A map entry read as a record; the entry is skipped (and logged) when it cannot be read.
 template <class R, class Read>
 std::optional<R> readEntry(const char* what, std::string_view key, Read read) {
@@ -470,7 +466,7 @@ QCoro::Task<> ChatServerService::sendMessage(QString chatKey, Json message,
                                              std::optional<QString> messageKey) {
     const bool isUpdate = messageKey.has_value();
     QString key = messageKey ? *messageKey : generatePushId();
-    message["sender"] = utf8(operatorKey());
+    message["sender"] = operatorKey().toStdString();
     message["status"] = "sent";
     co_await sendFire(std::move(chatKey), std::move(key), std::move(message), isUpdate);
 }
@@ -480,14 +476,14 @@ QCoro::Task<> ChatServerService::sendMessageRobot(QString chatKey, Json message)
     message["type"] = "system";
     message["sender"] = nullptr;
     if (chat && chat->robot())
-        message["sender"] = utf8(*chat->robot());
+        message["sender"] = chat->robot()->toStdString();
     message["status"] = "sent";
     QString key = generatePushId();
     co_await sendFire(std::move(chatKey), std::move(key), std::move(message));
 }
 
 QCoro::Task<> ChatServerService::createMessage(QString chatKey, QString messageKey, Json message) {
-    message["key"] = utf8(messageKey);
+    message["key"] = messageKey.toStdString();
     message["sentAt"] = time().nowMs();
     // The conversation shows the message at once; the server's copy replaces it later.
     if (const auto callback = m_messageCreatedCallbacks.constFind(chatKey);
@@ -499,31 +495,31 @@ QCoro::Task<> ChatServerService::createMessage(QString chatKey, QString messageK
             qCWarning(lcChatServer) << "message not shown before sending:" << error.what();
         }
     }
-    Json body = payload("chatKey", utf8(chatKey), "data", std::move(message));
+    Json body = payload("chatKey", chatKey.toStdString(), "data", std::move(message));
     co_await request("message", std::move(body));
 }
 
 QCoro::Task<> ChatServerService::updateMessage(QString chatKey, QString messageKey, Json message) {
-    Json body = payload("chatKey", utf8(chatKey), "messageKey", utf8(messageKey), "data",
-                        std::move(message));
+    Json body = payload("chatKey", chatKey.toStdString(), "messageKey", messageKey.toStdString(),
+                        "data", std::move(message));
     co_await request("updateMessage", std::move(body));
 }
 
 QCoro::Task<> ChatServerService::updateChat(QString chatKey, Json fields) {
     // A status already travels as its wire name.
-    Json body = payload("chatKey", utf8(chatKey), "data", std::move(fields));
+    Json body = payload("chatKey", chatKey.toStdString(), "data", std::move(fields));
     co_await request("updateChat", std::move(body));
 }
 
 QCoro::Task<> ChatServerService::connectOperator(QString chatKey, QString userKey, QStringList) {
-    Json body = payload("chatKey", utf8(chatKey), "userKey", utf8(userKey));
+    Json body = payload("chatKey", chatKey.toStdString(), "userKey", userKey.toStdString());
     co_await request("connectToChat", std::move(body));
     Json joined = payload("type", "joined");
     co_await sendMessage(std::move(chatKey), std::move(joined));
 }
 
 QCoro::Task<> ChatServerService::disconnectOperator(QString chatKey, QString userKey, QStringList) {
-    Json body = payload("chatKey", utf8(chatKey), "userKey", utf8(userKey));
+    Json body = payload("chatKey", chatKey.toStdString(), "userKey", userKey.toStdString());
     co_await request("disconnectFromChat", std::move(body));
     Json left = payload("type", "left");
     co_await sendMessage(std::move(chatKey), std::move(left));
@@ -539,7 +535,7 @@ QCoro::Task<> ChatServerService::joinChatChannel(QString chatKey) {
 }
 
 QCoro::Task<> ChatServerService::requestJoin(QString chatKey) {
-    Json body = payload("chatKey", utf8(chatKey));
+    Json body = payload("chatKey", chatKey.toStdString());
     co_await request("joinChatChannel", std::move(body));
 }
 
@@ -548,7 +544,7 @@ QCoro::Task<> ChatServerService::leaveChatChannel(QString chatKey) {
     // and nothing may call into it while the server takes its time to answer.
     m_messageCreatedCallbacks.remove(chatKey);
     m_messageUpdatedCallbacks.remove(chatKey);
-    Json body = payload("chatKey", utf8(chatKey));
+    Json body = payload("chatKey", chatKey.toStdString());
     co_await request("leaveChatChannel", std::move(body));
 }
 
@@ -557,8 +553,8 @@ QCoro::Task<OrderedMap<QString, fire::Message>> ChatServerService::getChatMessag
     QPointer self(this);
     Json last;
     if (lastMessageId)
-        last = utf8(*lastMessageId);
-    Json body = payload("chatKey", utf8(chatKey), "lastMessageId", std::move(last));
+        last = lastMessageId->toStdString();
+    Json body = payload("chatKey", chatKey.toStdString(), "lastMessageId", std::move(last));
     const SocketIoArgs args = co_await request("getChatMessages", std::move(body));
     const JsonNode answer = args.front();
     if (!answer.isObject())
@@ -592,14 +588,15 @@ QCoro::Task<> ChatServerService::updateMessagesStatus(QString chatKey, QStringLi
 QCoro::Task<> ChatServerService::sendPrinting(QString chatKey, QString userKey, Json typing) {
     if (!typing.is_object())
         typing = Json::object();
-    typing["userKey"] = utf8(userKey);
-    Json body = payload("chatKey", utf8(chatKey), "data", std::move(typing));
+    typing["userKey"] = userKey.toStdString();
+    Json body = payload("chatKey", chatKey.toStdString(), "data", std::move(typing));
     co_await request("printing", std::move(body));
 }
 
 QCoro::Task<> ChatServerService::removePrinting(QString chatKey, QString userKey) {
-    Json body = payload("chatKey", utf8(chatKey), "data",
-                        payload("userKey", utf8(userKey), "type", nullptr, "message", nullptr));
+    Json body =
+        payload("chatKey", chatKey.toStdString(), "data",
+                payload("userKey", userKey.toStdString(), "type", nullptr, "message", nullptr));
     co_await request("printing", std::move(body));
 }
 
@@ -611,7 +608,7 @@ QCoro::Task<> ChatServerService::updateUser(QString userKey, Json fields) {
         fields["serviceId"] = appData->service().id();
         fields["accountId"] = appData->user().accountId();
     }
-    fields["key"] = utf8(userKey);
+    fields["key"] = userKey.toStdString();
     co_await request("updateUser", std::move(fields));
 }
 

@@ -29,11 +29,7 @@ const QString kChats = QStringLiteral("chats");
 const QString kVisitors = QStringLiteral("visitors");
 const QString kVisitorKeys = QStringLiteral("visitors-keys");
 
-std::string utf8(const QString& value) {
-    return value.toStdString();
-}
-
-std::optional<qint64> integerKey(const QString& key) {
+std::optional<qint64> keyAsInteger(const QString& key) {
     bool ok = false;
     const qint64 value = key.toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
@@ -284,7 +280,7 @@ QCoro::Task<> FireDbService::loadUserKeys() {
     // no chat is classified before the widgets' assignments are known.
     ChildListener added;
     added.added = [this](const QString& key, const Json& child) {
-        const auto widgetId = integerKey(key);
+        const auto widgetId = keyAsInteger(key);
         if (!widgetId)
             throw std::runtime_error("user keys under a widget id that is no number: " +
                                      key.toStdString());
@@ -301,7 +297,7 @@ QCoro::Task<> FireDbService::loadUserKeys() {
     attach(UserKeys, Added, m_client->listen(path(kUserKeys), std::move(added)));
     ChildListener changed;
     changed.changed = [this](const QString& key, const Json& child) {
-        const auto widgetId = integerKey(key);
+        const auto widgetId = keyAsInteger(key);
         if (!widgetId || !userKeys().contains(*widgetId))
             return;
         updateUserKey(*widgetId, userKeyMap(child));
@@ -311,7 +307,7 @@ QCoro::Task<> FireDbService::loadUserKeys() {
     attach(UserKeys, Changed, m_client->listen(path(kUserKeys), std::move(changed)));
     ChildListener removed;
     removed.removed = [this](const QString& key, const Json&) {
-        if (const auto widgetId = integerKey(key)) {
+        if (const auto widgetId = keyAsInteger(key)) {
             removeUserKey(*widgetId);
             if (m_loaded)
                 checkCountAllChat();
@@ -325,7 +321,7 @@ QCoro::Task<> FireDbService::loadUserKeys() {
 QCoro::Task<> FireDbService::loadQuickReplies() {
     ChildListener added;
     added.added = [this](const QString& key, const Json& child) {
-        const auto id = integerKey(key);
+        const auto id = keyAsInteger(key);
         if (!id)
             throw std::runtime_error("quick reply under an id that is no number: " +
                                      key.toStdString());
@@ -340,13 +336,13 @@ QCoro::Task<> FireDbService::loadQuickReplies() {
     attach(QuickAnswers, Added, m_client->listen(path(kQuickAnswers), std::move(added)));
     ChildListener changed;
     changed.changed = [this](const QString& key, const Json& child) {
-        if (const auto id = integerKey(key))
+        if (const auto id = keyAsInteger(key))
             updateFastMessage(*id, fire::FireFastMessage::fromSnapshot(key, child, time()));
     };
     attach(QuickAnswers, Changed, m_client->listen(path(kQuickAnswers), std::move(changed)));
     ChildListener removed;
     removed.removed = [this](const QString& key, const Json&) {
-        if (const auto id = integerKey(key))
+        if (const auto id = keyAsInteger(key))
             removeFastMessage(*id);
     };
     attach(QuickAnswers, Removed, m_client->listen(path(kQuickAnswers), std::move(removed)));
@@ -617,7 +613,7 @@ QCoro::Task<> FireDbService::writeOperators(QString chatKey, QString userKey, bo
     // operators joining at once keep each other.
     auto write = m_client->setConditionally(
         path(QStringLiteral("chats/") + chatKey + QStringLiteral("/operators")),
-        [key = utf8(userKey), join](const Json& current) -> std::optional<Json> {
+        [key = userKey.toStdString(), join](const Json& current) -> std::optional<Json> {
             Json list = Json::array();
             if (current.is_array())
                 list = current;
@@ -664,7 +660,7 @@ QCoro::Task<> FireDbService::sendMessage(QString chatKey, Json message,
     QString key = messageKey ? *messageKey : generatePushId();
     if (!message.is_object())
         message = Json::object();
-    message["sender"] = utf8(operatorKey());
+    message["sender"] = operatorKey().toStdString();
     message["status"] = "sent";
     auto send = sendFire(std::move(chatKey), std::move(key), std::move(message), isUpdate);
     co_await send;
@@ -677,7 +673,7 @@ QCoro::Task<> FireDbService::sendMessageRobot(QString chatKey, Json message) {
     message["type"] = "system";
     message["sender"] = nullptr;
     if (chat && chat->robot())
-        message["sender"] = utf8(*chat->robot());
+        message["sender"] = chat->robot()->toStdString();
     message["status"] = "sent";
     QString key = generatePushId();
     auto send = sendFire(std::move(chatKey), std::move(key), std::move(message));
@@ -697,7 +693,7 @@ QCoro::Task<> FireDbService::createMessage(QString chatKey, QString messageKey, 
     const bool system = message.contains("type") && message["type"] == "system";
     if (system)
         co_return;
-    message["key"] = utf8(messageKey);
+    message["key"] = messageKey.toStdString();
     startUnawaited(updateChat(chatKey, fields("lastMessage", std::move(message), "unreadCount", 0,
                                               "noAnswerRequired", true)),
                    "lastMessage after a new message");
@@ -734,9 +730,9 @@ QCoro::Task<> FireDbService::updateLastMessageIfLatest(QString chatKey, QString 
         if (!self || !chat.is_object() || !chat.contains("lastMessage"))
             co_return;
         const Json& last = chat["lastMessage"];
-        if (!last.is_object() || !last.contains("key") || last["key"] != utf8(messageKey))
+        if (!last.is_object() || !last.contains("key") || last["key"] != messageKey.toStdString())
             co_return;
-        message["key"] = utf8(messageKey);
+        message["key"] = messageKey.toStdString();
         auto write = updateChat(chatKey, fields("lastMessage", std::move(message)));
         co_await write;
     } catch (const std::exception& error) {
@@ -749,7 +745,8 @@ QCoro::Task<> FireDbService::updateMessagesStatus(QString chatKey, QStringList m
     if (!m_client)
         throw std::runtime_error("the database backend is not signed in");
     Json update = Json::object();
-    for (const QString& key : std::as_const(messageKeys)) update[utf8(key) + "/status"] = "read";
+    for (const QString& key : std::as_const(messageKeys))
+        update[key.toStdString() + "/status"] = "read";
     auto write =
         m_client->update(path(QStringLiteral("chat-messages/") + chatKey), std::move(update));
     co_await write;
@@ -762,7 +759,7 @@ QCoro::Task<> FireDbService::setLastMessageUnread(QString chatKey) {
 }
 
 QCoro::Task<> FireDbService::sendPrinting(QString chatKey, QString, Json typing) {
-    const std::string me = utf8(operatorKey());
+    const std::string me = operatorKey().toStdString();
     Json update = Json::object();
     const Json type = typing.is_object() && typing.contains("type") ? typing["type"] : Json();
     const Json text = typing.is_object() && typing.contains("message") ? typing["message"] : Json();
@@ -774,7 +771,7 @@ QCoro::Task<> FireDbService::sendPrinting(QString chatKey, QString, Json typing)
 }
 
 QCoro::Task<> FireDbService::removePrinting(QString chatKey, QString) {
-    const std::string me = utf8(operatorKey());
+    const std::string me = operatorKey().toStdString();
     auto write = updateChat(std::move(chatKey),
                             fields("userText/" + me, nullptr, "userActivity/" + me, nullptr));
     co_await write;

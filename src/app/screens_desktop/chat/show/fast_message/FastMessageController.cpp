@@ -31,7 +31,7 @@ AppHotkeys* hostHotkeys() {
     return plugins ? plugins->get<AppHotkeys>() : nullptr;
 }
 
-AppSession* sessionOf(AppSession* given) {
+AppSession* givenOrAppSession(AppSession* given) {
     return given ? given : AppController::to();
 }
 
@@ -56,7 +56,7 @@ FastMessageController::FastMessageController(DChatShowController* chatShowContro
     , m_chatShowController(chatShowController)
     , m_store(dependencies.store ? dependencies.store
                                  : Registry::instance().find<DbService>(QStringLiteral("db")))
-    , m_session(sessionOf(dependencies.session))
+    , m_session(givenOrAppSession(dependencies.session))
     , m_feedback(dependencies.feedback)
     , m_hotkeys(dependencies.hotkeys ? dependencies.hotkeys : hostHotkeys())
     , m_siteOfWidget(dependencies.siteOfWidget
