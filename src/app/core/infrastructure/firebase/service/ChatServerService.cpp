@@ -67,7 +67,11 @@ ChatServerService::ChatServerService(AppSession& session, TimeSource& time, QObj
     , m_events(*this, time,
                [this](const QString& chatKey, const fire::Message& message, bool created) {
                    onMessageEvent(chatKey, message, created);
-               }) {}
+               })
+    , m_quietRelease(time.createTimer(this)) {
+    m_quietRelease->setSingleShot(true);
+    connect(m_quietRelease.get(), &AbstractTimer::timeout, this, [] { releaseFreedMemory(); });
+}
 
 ChatServerService::~ChatServerService() = default;
 
@@ -113,6 +117,8 @@ void ChatServerService::onConnect() {
     m_firstConnectReported = true;
     emit connectionRestored();
     if (!m_isFirstConnection) {
+        // The reload about to start takes the memory of the last one.
+        m_quietRelease->stop();
         // The server forgot this connection's rooms with its old id: join the open
         // conversations' channels again before they ask for what they missed, so that nothing
         // sent from now on passes them by.
@@ -188,6 +194,10 @@ void ChatServerService::releaseMemorySoon() {
     });
 }
 
+void ChatServerService::releaseMemoryWhenQuiet() {
+    m_quietRelease->start(kReloadMemoryKeptMs);
+}
+
 void ChatServerService::startUnawaited(QCoro::Task<> work, const char* what) {
     detach(
         [](QCoro::Task<> inner, const char* name) -> QCoro::Task<> {
@@ -225,13 +235,13 @@ QCoro::Task<SocketIoArgs> ChatServerService::requestMap(const char* name) {
 QCoro::Task<> ChatServerService::_load() {
     // Started together, in this order; the answers may come in any order.
     std::vector<QCoro::Task<>> loads;
-    loads.push_back(loadUsers(false));
-    loads.push_back(loadUserKeys(false));
-    loads.push_back(loadQuickReplies(false));
-    loads.push_back(loadChats(false));
+    loads.push_back(loadUsers(requestMap("getAllUsers"), false));
+    loads.push_back(loadUserKeys(requestMap("getAllUserKeys"), false));
+    loads.push_back(loadQuickReplies(requestMap("getQuickAnswers"), false));
+    loads.push_back(loadChats(requestMap("getAllChats"), false));
     if (visitorsEnabled()) {
-        loads.push_back(loadVisitorKeys(false));
-        loads.push_back(loadVisitors(false));
+        loads.push_back(loadVisitorKeys(requestMap("getAllVisitorsKeys"), false));
+        loads.push_back(loadVisitors(requestMap("getAllVisitors"), false));
     }
     for (auto& load : loads) co_await std::move(load);
     checkCountAllChat();
@@ -267,40 +277,54 @@ QList<K> goneKeys(const OrderedMap<K, V>& stored, const QSet<K>& present) {
 
 QCoro::Task<> ChatServerService::_reload() {
     QPointer self(this);
-    // The widget assignments and quick replies first: the users' and chats' events that
-    // follow redraw the lists (and re-classify the chats) that read them.
+    // Every request goes out at once: the server prepares the large answers while the small
+    // ones are read. They are stored in their order all the same: the widget assignments and
+    // quick replies first, since the users' and chats' events that follow redraw the lists
+    // (and re-classify the chats) that read them.
+    auto userKeysAnswer = requestMap("getAllUserKeys");
+    auto quickRepliesAnswer = requestMap("getQuickAnswers");
+    auto usersAnswer = requestMap("getAllUsers");
+    auto chatsAnswer = requestMap("getAllChats");
+    std::vector<QCoro::Task<SocketIoArgs>> visitorAnswers;
+    if (visitorsEnabled()) {
+        visitorAnswers.push_back(requestMap("getAllVisitorsKeys"));
+        visitorAnswers.push_back(requestMap("getAllVisitors"));
+    }
     {
-        auto userKeys = reloadPart(loadUserKeys(true), "user keys");
-        auto quickReplies = reloadPart(loadQuickReplies(true), "quick replies");
+        auto userKeys = reloadPart(loadUserKeys(std::move(userKeysAnswer), true), "user keys");
+        auto quickReplies =
+            reloadPart(loadQuickReplies(std::move(quickRepliesAnswer), true), "quick replies");
         co_await userKeys;
         co_await quickReplies;
     }
     if (!self || self->m_closed || !self->m_socket)
         co_return;
     std::vector<QCoro::Task<>> parts;
-    parts.push_back(reloadPart(loadUsers(true), "users"));
-    parts.push_back(reloadPart(loadChats(true), "chats"));
-    if (visitorsEnabled()) {
-        parts.push_back(reloadPart(loadVisitorKeys(true), "visitor keys"));
-        parts.push_back(reloadPart(loadVisitors(true), "visitors"));
+    parts.push_back(reloadPart(loadUsers(std::move(usersAnswer), true), "users"));
+    parts.push_back(reloadPart(loadChats(std::move(chatsAnswer), true), "chats"));
+    if (!visitorAnswers.empty()) {
+        parts.push_back(
+            reloadPart(loadVisitorKeys(std::move(visitorAnswers[0]), true), "visitor keys"));
+        parts.push_back(reloadPart(loadVisitors(std::move(visitorAnswers[1]), true), "visitors"));
     }
     for (auto& part : parts) co_await std::move(part);
     if (self)
-        self->releaseMemorySoon();
+        self->releaseMemoryWhenQuiet();
 }
 
 // The loads read their records straight from the answer's parsed frame, which goes as soon as
 // they are read; each keeps the texts its records repeat once (TextPool), for as long as it
-// reads and never across an await. The memory goes back to the system once the whole
-// (re)load is in: freed between its parts, it would be taken again at once by the next part's
-// answer, and each round trip to the system costs the page faults of memory handed out afresh.
-QCoro::Task<> ChatServerService::loadUsers(bool reload) {
+// reads and never across an await. The memory goes back to the system once the whole load is
+// in, and once reloads have stopped coming: freed between its parts, or between the reloads of
+// a link that comes and goes, it would be taken again at once by the next answer, and each
+// round trip to the system costs the page faults of memory handed out afresh.
+QCoro::Task<> ChatServerService::loadUsers(QCoro::Task<SocketIoArgs> answer, bool reload) {
     QList<fire::User> users;
     QSet<QString> present;
     {
-        const SocketIoArgs answer = co_await requestMap("getAllUsers");
+        const SocketIoArgs args = co_await answer;
         const TextPool texts;
-        answer.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
+        args.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
             present.insert(textOf(key.text()));
             if (auto user = readEntry<fire::User>(
                     "user", key.text(), [&] { return fire::User::fromJson(value, key, time()); })) {
@@ -319,11 +343,11 @@ QCoro::Task<> ChatServerService::loadUsers(bool reload) {
     for (const auto& user : std::as_const(users)) addUserWithoutEvents(user);
 }
 
-QCoro::Task<> ChatServerService::loadUserKeys(bool reload) {
-    const SocketIoArgs answer = co_await requestMap("getAllUserKeys");
+QCoro::Task<> ChatServerService::loadUserKeys(QCoro::Task<SocketIoArgs> answer, bool reload) {
+    const SocketIoArgs args = co_await answer;
     const TextPool texts;  // no await follows
     QSet<qint64> present;
-    answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+    args.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         if (const auto widgetId = integerKey(key)) {
             present.insert(*widgetId);
             createUserKey(*widgetId, userKeyMap(value));
@@ -336,11 +360,11 @@ QCoro::Task<> ChatServerService::loadUserKeys(bool reload) {
     attach(ChatServerEvents::Group::UserKeys);
 }
 
-QCoro::Task<> ChatServerService::loadQuickReplies(bool reload) {
-    const SocketIoArgs answer = co_await requestMap("getQuickAnswers");
+QCoro::Task<> ChatServerService::loadQuickReplies(QCoro::Task<SocketIoArgs> answer, bool reload) {
+    const SocketIoArgs args = co_await answer;
     const TextPool texts;  // no await follows
     QSet<qint64> present;
-    answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+    args.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         const auto id = integerKey(key);
         if (!id)
             return;
@@ -356,13 +380,13 @@ QCoro::Task<> ChatServerService::loadQuickReplies(bool reload) {
     attach(ChatServerEvents::Group::QuickReplies);
 }
 
-QCoro::Task<> ChatServerService::loadChats(bool reload) {
+QCoro::Task<> ChatServerService::loadChats(QCoro::Task<SocketIoArgs> answer, bool reload) {
     QList<fire::FireChat> chats;
     QSet<QString> present;
     {
-        const SocketIoArgs answer = co_await requestMap("getAllChats");
+        const SocketIoArgs args = co_await answer;
         const TextPool texts;
-        answer.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
+        args.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
             present.insert(textOf(key.text()));
             if (const auto ownKey = member(value, "key"); ownKey && ownKey->isText())
                 present.insert(textOf(ownKey->text()));
@@ -384,12 +408,12 @@ QCoro::Task<> ChatServerService::loadChats(bool reload) {
     for (const auto& chat : std::as_const(chats)) addChatWithoutEvents(chat);
 }
 
-QCoro::Task<> ChatServerService::loadVisitorKeys(bool reload) {
-    const SocketIoArgs answer = co_await requestMap("getAllVisitorsKeys");
+QCoro::Task<> ChatServerService::loadVisitorKeys(QCoro::Task<SocketIoArgs> answer, bool reload) {
+    const SocketIoArgs args = co_await answer;
     const TextPool texts;  // no await follows
     QSet<QString> present;
     QSet<QString> repeated;  // the texts that every entry repeats, kept once
-    answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+    args.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         present.insert(textOf(key));
         createVisitorKey(textOf(key), textValues(value, &repeated));
     });
@@ -400,13 +424,13 @@ QCoro::Task<> ChatServerService::loadVisitorKeys(bool reload) {
     attach(ChatServerEvents::Group::VisitorKeys);
 }
 
-QCoro::Task<> ChatServerService::loadVisitors(bool reload) {
+QCoro::Task<> ChatServerService::loadVisitors(QCoro::Task<SocketIoArgs> answer, bool reload) {
     QList<fire::Visitor> visitors;
     QSet<QString> present;
     {
-        const SocketIoArgs answer = co_await requestMap("getAllVisitors");
+        const SocketIoArgs args = co_await answer;
         const TextPool texts;
-        answer.front().forEachMember([&](std::string_view key, const JsonNode& value) {
+        args.front().forEachMember([&](std::string_view key, const JsonNode& value) {
             // Stored by their visitor id, which an unreadable entry may still name.
             if (const auto visitorId = member(value, "apiVisitorId"))
                 present.insert(asKeyText(*visitorId));

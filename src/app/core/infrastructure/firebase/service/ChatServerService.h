@@ -11,6 +11,7 @@
 #include "core/infrastructure/firebase/service/DbService.h"
 #include "core/infrastructure/socketio/SocketIoArgs.h"
 
+class AbstractTimer;
 class SocketIoClient;
 
 // The live store's backend on the service's chat server: one Socket.IO connection, every
@@ -55,6 +56,12 @@ public:
     // The server stores the fields of "updateChat" whole.
     bool updatesFieldPaths() const override { return false; }
 
+    // How long a reload's memory stays at hand for the next one. Links fail in bursts (a
+    // network that comes and goes, a server that restarts): handed back at once, the memory
+    // would be taken again by the next reload, page by page, each fault costing more than the
+    // reading it serves.
+    static constexpr int kReloadMemoryKeptMs = 30'000;
+
     // The socket, while one is open; for tests.
     SocketIoClient* socket() const { return m_socket.get(); }
     // Tests replace the session check; the default asks the REST API.
@@ -81,15 +88,18 @@ private:
     QCoro::Task<> _reload();
     // A reload stores what the answer holds and removes what it no longer names, each with
     // its event; an entry that cannot be read keeps what the store had under its key.
-    QCoro::Task<> loadUsers(bool reload);
-    QCoro::Task<> loadUserKeys(bool reload);
-    QCoro::Task<> loadQuickReplies(bool reload);
-    QCoro::Task<> loadChats(bool reload);
-    QCoro::Task<> loadVisitorKeys(bool reload);
-    QCoro::Task<> loadVisitors(bool reload);
-    // Gives the memory of a whole load's or reload's parsed answers back to the system once the
-    // current event is handled (the socket still holds the last answer's frame until then).
+    // Each takes the request of its answer, already sent.
+    QCoro::Task<> loadUsers(QCoro::Task<SocketIoArgs> answer, bool reload);
+    QCoro::Task<> loadUserKeys(QCoro::Task<SocketIoArgs> answer, bool reload);
+    QCoro::Task<> loadQuickReplies(QCoro::Task<SocketIoArgs> answer, bool reload);
+    QCoro::Task<> loadChats(QCoro::Task<SocketIoArgs> answer, bool reload);
+    QCoro::Task<> loadVisitorKeys(QCoro::Task<SocketIoArgs> answer, bool reload);
+    QCoro::Task<> loadVisitors(QCoro::Task<SocketIoArgs> answer, bool reload);
+    // Gives the memory of the first load's parsed answers back to the system once the current
+    // event is handled (the socket still holds the last answer's frame until then).
     void releaseMemorySoon();
+    // The same after a reload, once no other reload has come for kReloadMemoryKeptMs.
+    void releaseMemoryWhenQuiet();
     // Runs work without waiting for it; a link that drops meanwhile only ends it (logged),
     // any other failure goes to the crash guard.
     void startUnawaited(QCoro::Task<> work, const char* what);
@@ -112,4 +122,5 @@ private:
     bool m_checkingSession = false;
     bool m_closed = false;
     bool m_memoryReleaseQueued = false;
+    std::unique_ptr<AbstractTimer> m_quietRelease;
 };
