@@ -3,6 +3,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/crash/CrashGuard.h"
 
@@ -34,29 +35,37 @@ EventBus::EventBus(QObject* parent) : QObject(parent) {}
 EventBus::~EventBus() {
     // Subscriptions may outlive the bus; their listeners are owned here and simply expire.
     for (auto& [type, listeners] : m_listeners)
-        for (auto& listener : listeners) listener->active = false;
+        for (const auto& listener : *listeners) listener->active = false;
 }
 
 EventBus::Subscription EventBus::subscribe(std::type_index type,
                                            std::function<void(const void*)> call) {
-    auto& listeners = m_listeners[type];
-    std::erase_if(listeners, [](const auto& listener) { return !listener->active; });
+    auto& current = m_listeners[type];
+    auto listeners = std::make_shared<Listeners>();
+    if (current)
+        std::copy_if(current->cbegin(), current->cend(), std::back_inserter(*listeners),
+                     [](const auto& listener) { return listener->active; });
     auto listener = std::make_shared<Listener>(Listener{std::move(call), true});
-    listeners.push_back(listener);
+    listeners->push_back(listener);
+    current = std::move(listeners);
     auto handle = std::make_shared<Subscription::Handle>();
     handle->listener = listener;
     return Subscription(std::move(handle));
 }
 
-void EventBus::enqueue(std::type_index type, std::shared_ptr<const void> event) {
-    Pending pending{std::move(event), {}};
-    if (const auto it = m_listeners.find(type); it != m_listeners.end())
-        for (const auto& listener : it->second)
-            if (listener->active)
-                pending.listeners.push_back(listener);
-    if (pending.listeners.empty())
-        return;
-    m_queue.push_back(std::move(pending));
+std::shared_ptr<const EventBus::Listeners> EventBus::listenersOf(std::type_index type) const {
+    const auto it = m_listeners.find(type);
+    if (it == m_listeners.end())
+        return nullptr;
+    const auto& listeners = *it->second;
+    const bool anyActive = std::any_of(listeners.cbegin(), listeners.cend(),
+                                       [](const auto& listener) { return listener->active; });
+    return anyActive ? it->second : nullptr;
+}
+
+void EventBus::enqueue(std::shared_ptr<const Listeners> listeners,
+                       std::shared_ptr<const void> event) {
+    m_queue.push_back(Pending{std::move(event), std::move(listeners)});
     if (!m_delivery.isActive())
         m_delivery.start(0, this);
 }
@@ -74,7 +83,7 @@ void EventBus::deliver() {
     while (!m_queue.empty()) {
         Pending pending = std::move(m_queue.front());
         m_queue.pop_front();
-        for (const auto& listener : pending.listeners) {
+        for (const auto& listener : *pending.listeners) {
             if (!listener->active)
                 continue;
             CrashGuard::run("event bus", [&] { listener->call(pending.event.get()); });

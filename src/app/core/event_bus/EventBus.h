@@ -46,7 +46,9 @@ public:
 
     template <class Event>
     void fire(Event event) {
-        enqueue(std::type_index(typeid(Event)), std::make_shared<const Event>(std::move(event)));
+        // Nothing is kept of an event that nobody listens to.
+        if (auto listeners = listenersOf(std::type_index(typeid(Event))))
+            enqueue(std::move(listeners), std::make_shared<const Event>(std::move(event)));
     }
 
     // Number of events fired but not delivered yet.
@@ -57,17 +59,22 @@ private:
         std::function<void(const void*)> call;
         bool active = true;
     };
+    // The listeners of one type as they were at some moment: a subscription replaces the list
+    // instead of changing it, so an event holds the list of its firing without a copy.
+    using Listeners = std::vector<std::shared_ptr<Listener>>;
     struct Pending {
         std::shared_ptr<const void> event;
-        std::vector<std::shared_ptr<Listener>> listeners;
+        std::shared_ptr<const Listeners> listeners;
     };
 
     Subscription subscribe(std::type_index type, std::function<void(const void*)> call);
-    void enqueue(std::type_index type, std::shared_ptr<const void> event);
+    // The listeners of `type` now; nothing when none is active.
+    std::shared_ptr<const Listeners> listenersOf(std::type_index type) const;
+    void enqueue(std::shared_ptr<const Listeners> listeners, std::shared_ptr<const void> event);
     void deliver();
     void timerEvent(QTimerEvent* event) override;
 
-    std::unordered_map<std::type_index, std::vector<std::shared_ptr<Listener>>> m_listeners;
+    std::unordered_map<std::type_index, std::shared_ptr<const Listeners>> m_listeners;
     std::deque<Pending> m_queue;
     // Runs the delivery on the event loop's next turn. A zero timer rather than a posted call:
     // it wakes no sleeping loop thread and takes no lock, which is most of the cost of an event
