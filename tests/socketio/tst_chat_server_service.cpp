@@ -224,6 +224,20 @@ private slots:
         QCOMPARE(received[0].key(), std::optional<QString>("m9"));
     }
 
+    // Torn down while a reload waits for an answer: the reload ends with the service and
+    // leaves nothing behind that runs later.
+    void destroyedWhileAReloadWaits() {
+        Harness h;
+        QVERIFY(h.init());
+        QVERIFY(h.restartServer([&] {
+            h.peer.command("hold", {{"event", "operator/getAllChats"}});
+        }));
+        QTRY_VERIFY_WITH_TIMEOUT(requests(h.peer).contains(R"(42["operator/getAllChats"])"), 5000);
+        h.service.reset();
+        h.time.advance(ChatServerService::kReloadMemoryKeptMs);
+        QCoreApplication::processEvents();
+    }
+
     void localEchoThenTheServersCopyUnderTheSameKey() {
         Harness h;
         QVERIFY(h.init());

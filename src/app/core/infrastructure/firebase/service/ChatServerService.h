@@ -112,6 +112,9 @@ private:
     bool visitorsEnabled() const;
 
     ChatServerEvents m_events;
+    // Outlives the socket: closing the socket on destruction ends a reload in flight, and the
+    // reload's end starts this timer.
+    std::unique_ptr<AbstractTimer> m_quietRelease;
     std::unique_ptr<SocketIoClient> m_socket;
     bool m_isFirstConnection = true;
     bool m_firstConnectReported = false;
@@ -122,5 +125,4 @@ private:
     bool m_checkingSession = false;
     bool m_closed = false;
     bool m_memoryReleaseQueued = false;
-    std::unique_ptr<AbstractTimer> m_quietRelease;
 };
