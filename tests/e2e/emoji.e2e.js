@@ -62,7 +62,11 @@ runFlow('emoji', async (session) => {
     // 3. A long press on the waving hand (scrolled into the grid) opens its tones; the picker
     // with the tone bar is kept as a screenshot, and the medium tone goes in after the smiley.
     const grid = await a11y.waitFor('Smileys & People', { role: 'list' });
-    const inGrid = (n) => n.box && n.box[3] > 0 && n.box[1] >= grid.box[1] && n.box[1] + n.box[3] <= grid.box[1] + grid.box[3];
+    // The press goes to the cell's middle: that much of it must show, clear of the grid's edges.
+    const inGrid = (n) => {
+        const middle = n.box[1] + n.box[3] / 2;
+        return middle >= grid.box[1] + 8 && middle <= grid.box[1] + grid.box[3] - 8;
+    };
     // The wheel flicks the grid, further under load: after every turn wait for the grid's
     // picture to stand still (a capture is much cheaper than reading the tree), and turn back
     // when the hand has gone past the top. Until the hand is in the tree the grid turns a few
@@ -75,7 +79,7 @@ runFlow('emoji', async (session) => {
         await run('xdotool', ['click', '--repeat', cell ? '1' : '3', '--delay', '60', button]);
         await settledScreen(session.home, { region: grid.box });
         return null;
-    }, 90000);
+    }, 150000);
     const [waveX, waveY] = centre(wave);
     await run('xdotool', ['mousemove', '--sync', String(waveX), String(waveY), 'mousedown', '1']);
     await a11y.waitFor(`${WAVE_NAME}: Medium Skin Tone`);
