@@ -1,6 +1,6 @@
 // The emoji panel drawn offscreen: the empty recents tab, a pick into the text input, the tone
 // bar of a long-pressed emoji and where it goes; the panel with its tone bar open is saved as
-// build/artifacts/emoji-picker.png for a look by eye.
+// <build tree>/artifacts/emoji-picker.png for a look by eye.
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>

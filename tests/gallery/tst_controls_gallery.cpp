@@ -1,4 +1,4 @@
-// The gallery of common controls rendered offscreen, saved as build/artifacts/controls-gallery.png
+// The gallery of common controls rendered offscreen, saved as <build tree>/artifacts/controls-gallery.png
 // for a look by eye; the checks make sure it really drew.
 #include <QDir>
 #include <QQmlEngine>

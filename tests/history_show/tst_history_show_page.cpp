@@ -3,7 +3,7 @@
 // the chat info panel in history mode at the right, and, after a failed load, the error with
 // a retry instead of an empty chat or a panel. The page going leaves a live panel of the same
 // chat key registered. The messenger chat's picture is kept as
-// build/artifacts/history-show.png.
+// <build tree>/artifacts/history-show.png.
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
