@@ -1,5 +1,5 @@
-// The gallery of common controls rendered offscreen, saved as <build tree>/artifacts/controls-gallery.png
-// for a look by eye; the checks make sure it really drew.
+// The gallery of common controls rendered offscreen, saved in the build tree as
+// artifacts/controls-gallery.png for a look by eye; the checks make sure it really drew.
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>

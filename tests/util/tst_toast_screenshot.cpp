@@ -1,6 +1,6 @@
 // An error toast and a success toast over the real window under a real X server (Xvfb),
-// saved as <build tree>/artifacts/toasts.png (toasts-software.png under the software renderer) for a
-// look by eye.
+// saved as <build tree>/artifacts/toasts.png (toasts-software.png under the software renderer) for
+// a look by eye.
 #include <QDir>
 #include <QPainter>
 #include <QQuickItem>
