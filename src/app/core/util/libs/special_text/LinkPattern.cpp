@@ -14,8 +14,8 @@ bool isDigit(char16_t c) {
 bool isWord(char16_t c) {
     return isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
-// [^@\s]
-bool isLinkAddressChar(char16_t c) {
+// [^@\s]: a character on either side of an e-mail address's "@"
+bool isEmailPartChar(char16_t c) {
     return c != u'@' && !isSpace(c);
 }
 // [\wа-яА-Я-]: a letter of a host name
@@ -86,7 +86,7 @@ public:
         addressEnd_[n_] = wordEnd_[n_] = labelEnd_[n_] = pathEnd_[n_] = n_;
         for (qsizetype i = n_ - 1; i >= 0; --i) {
             const char16_t c = at(i);
-            addressEnd_[i] = isLinkAddressChar(c) ? addressEnd_[i + 1] : i;
+            addressEnd_[i] = isEmailPartChar(c) ? addressEnd_[i + 1] : i;
             wordEnd_[i] = isWord(c) ? wordEnd_[i + 1] : i;
             labelEnd_[i] = isLabelChar(c) ? labelEnd_[i + 1] : i;
             pathEnd_[i] = isPathChar(c) ? pathEnd_[i + 1] : i;
@@ -113,13 +113,13 @@ public:
     // [^@\s]+@[^@\s]+\.[^@\W]+ at `p`: the first run must end at "@"; after it, greedy
     // backtracking settles on the last "." of the run that has a word character after it.
     qsizetype email(qsizetype p) const {
-        if (!isLinkAddressChar(at(p)))
+        if (!isEmailPartChar(at(p)))
             return -1;
         const qsizetype at_ = addressEnd_[p];
         if (at_ >= n_ || at(at_) != u'@')
             return -1;
         const qsizetype r0 = at_ + 1;
-        if (r0 >= n_ || !isLinkAddressChar(at(r0)))
+        if (r0 >= n_ || !isEmailPartChar(at(r0)))
             return -1;
         const qsizetype dot = lastGoodDot_[addressEnd_[r0] - 1];
         if (dot < r0 + 1)
