@@ -54,8 +54,8 @@ QString TextPool::text(std::string_view utf8, QString (*decode)(std::string_view
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         Slot& slot = m_slots[at];
-        if (!slot.taken) {
-            slot = Slot{hash, decode(utf8), true};
+        if (slot.text.isNull()) {
+            slot = Slot{hash, decode(utf8)};
             ++m_taken;
             return slot.text;
         }
@@ -69,10 +69,10 @@ void TextPool::grow() {
         std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, m_slots.size() * 2)));
     const std::size_t mask = m_slots.size() - 1;
     for (Slot& slot : old) {
-        if (!slot.taken)
+        if (slot.text.isNull())
             continue;
         std::size_t at = slot.hash & mask;
-        while (m_slots[at].taken) at = (at + 1) & mask;
+        while (!m_slots[at].text.isNull()) at = (at + 1) & mask;
         m_slots[at] = std::move(slot);
     }
 }

@@ -29,17 +29,17 @@ public:
     // The pool serving this thread, or nullptr.
     static TextPool* current();
 
-    // The shared copy of `utf8` (at most kLongestShared bytes), made by `decode` the first time
-    // it comes.
+    // The shared copy of `utf8` (not empty, at most kLongestShared bytes), made by `decode` the
+    // first time it comes.
     QString text(std::string_view utf8, QString (*decode)(std::string_view));
 
 private:
     // An open-addressing table of the texts by the hash of their UTF-8 bytes: a text seen for
     // the first time costs its QString alone, with no copy of its bytes kept for the lookup.
+    // A free slot holds a null text: a pooled text is never empty.
     struct Slot {
         std::size_t hash = 0;
         QString text;
-        bool taken = false;
     };
     void grow();
 
