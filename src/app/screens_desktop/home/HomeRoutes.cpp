@@ -38,7 +38,7 @@ void installHomeRoutes(Navigator& navigator) {
             return {};
         auto& registry = Registry::instance();
         auto* home = registry.findOrCreate<DHomeController>([app, &registry] {
-            DbService* store = registry.find<DbService>(QStringLiteral("db"));
+            DbService* store = registry.find<DbService>(DbService::kRegistryTag);
             return new DHomeController(*app, store, TimeSource::system(),
                                        [app, store] { return makeSidebar(*app, store); });
         });

@@ -37,7 +37,6 @@
 
 namespace {
 
-const QString kStoreTag = QStringLiteral("db");
 const QString kCloudOptionsAsset = QStringLiteral(":/assets/files/firebase-config.json");
 constexpr int kPushNavigationDelayMs = 1000;
 
@@ -260,9 +259,9 @@ QCoro::Task<> AppController::initFb(QString token) {
     }
 
     // A store still held here belongs to a sign-in that this one replaced.
-    if (Registry::instance().find<DbService>(kStoreTag))
+    if (Registry::instance().find<DbService>(DbService::kRegistryTag))
         removeRegisteredBase(nullptr);
-    m_base = Registry::instance().put<DbService>(std::move(base), kStoreTag);
+    m_base = Registry::instance().put<DbService>(std::move(base), DbService::kRegistryTag);
     m_baseEpoch = epoch;
     if (m_base)
         new LinkStatusNotice(*m_base, m_time);
@@ -424,12 +423,12 @@ QCoro::Task<> AppController::logoutSteps() {
 
 void AppController::removeRegisteredBase(DbService* expected) {
     try {
-        auto* base = Registry::instance().find<DbService>(kStoreTag);
+        auto* base = Registry::instance().find<DbService>(DbService::kRegistryTag);
         if (!base || (expected && base != expected))
             return;
         m_base = nullptr;
         detach(base->destroy(), "DbService.destroy");
-        Registry::instance().remove<DbService>(kStoreTag, /*force=*/true);
+        Registry::instance().remove<DbService>(DbService::kRegistryTag, /*force=*/true);
     } catch (...) {
         qWarning().noquote() << "Sign-out: the live store was not torn down:"
                              << CrashGuard::describe(std::current_exception());

@@ -18,8 +18,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcKeepAlive, "parlora.presence.keepalive", QtInfoMsg)
 
-const QString kDbServiceTag = QStringLiteral("db");
-
 }  // namespace
 
 AppService::AppService(TimeSource& time, KeepAwake* keepAwake, QObject* parent)
@@ -67,7 +65,7 @@ std::optional<api::ChatWidgetSettings> AppService::getWidgetSettings(qint64 widg
 }
 
 void AppService::_userAuthEvent(const api::User& user) {
-    auto* store = Registry::instance().find<DbService>(kDbServiceTag);
+    auto* store = Registry::instance().find<DbService>(DbService::kRegistryTag);
     m_currentUser = store && user.key() ? store->getUser(*user.key()) : std::nullopt;
     if (m_currentUser && m_currentUser->online())
         detach(_startUpdateStatus(), "AppService._startUpdateStatus");

@@ -33,7 +33,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDesktop, "parlora.desktop", QtInfoMsg)
 
-const QString kLiveStoreTag = QStringLiteral("db");
 const QString kTempFolder = QStringLiteral("/parlora_temp");
 
 template <class Plugin>
@@ -138,7 +137,7 @@ void DesktopService::setTrayMenu() {
         const bool online = m_user->online();
         const QString ownKey = *data->user().key();
         const auto setStatus = [ownKey](bool status) {
-            if (auto* store = Registry::instance().find<DbService>(kLiveStoreTag))
+            if (auto* store = Registry::instance().find<DbService>(DbService::kRegistryTag))
                 detach(store->updateUserStatus(ownKey, status), "DbService.updateUserStatus");
         };
         m_tray->setIcon(getTrayImage(online ? QStringLiteral("on") : QStringLiteral("off")));
@@ -189,11 +188,11 @@ DbService* DesktopService::signedInStore(QString* ownKey) const {
         return nullptr;
     if (ownKey)
         *ownKey = *data->user().key();
-    return Registry::instance().find<DbService>(kLiveStoreTag);
+    return Registry::instance().find<DbService>(DbService::kRegistryTag);
 }
 
 void DesktopService::onUserAuth(const QString& ownKey) {
-    auto* store = Registry::instance().find<DbService>(kLiveStoreTag);
+    auto* store = Registry::instance().find<DbService>(DbService::kRegistryTag);
     m_user = store ? store->getUser(ownKey) : std::nullopt;
     emit userChanged();
     setTrayMenu();

@@ -45,7 +45,7 @@ ChatBaseInfoController::ChatBaseInfoController(QString chatKey,
     : QObject(parent)
     , m_chatKey(std::move(chatKey))
     , m_store(dependencies.store ? dependencies.store
-                                 : Registry::instance().find<DbService>(QStringLiteral("db")))
+                                 : Registry::instance().find<DbService>(DbService::kRegistryTag))
     , m_session(&infoSessionOf(dependencies.session))
     , m_feedback(dependencies.feedback)
     , m_chatRepository(dependencies.api)

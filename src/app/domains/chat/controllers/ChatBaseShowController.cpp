@@ -77,7 +77,7 @@ ChatBaseShowController::ChatBaseShowController(QString chatKey,
                                                QObject* parent)
     : QObject(parent)
     , m_db(dependencies.db ? dependencies.db
-                           : Registry::instance().find<DbService>(QStringLiteral("db")))
+                           : Registry::instance().find<DbService>(DbService::kRegistryTag))
     , m_session(&sessionOf(dependencies.session))
     , m_lifeCycle(dependencies.lifeCycle ? dependencies.lifeCycle
                                          : Registry::instance().find<LifeCycleController>())

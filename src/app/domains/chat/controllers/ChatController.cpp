@@ -106,7 +106,8 @@ private:
 ChatController::ChatController(QString chatKey, DbService* dbService, AppSession* session,
                                ApiProvider* api, QObject* parent)
     : QObject(parent)
-    , m_fireDb(dbService ? dbService : Registry::instance().find<DbService>(QStringLiteral("db")))
+    , m_fireDb(dbService ? dbService
+                         : Registry::instance().find<DbService>(DbService::kRegistryTag))
     , m_session(session ? session : AppController::to())
     , m_chatKey(std::move(chatKey))
     , m_chatRepository(api) {}

@@ -51,6 +51,9 @@ public:
     using MessageCallback = std::function<void(const fire::Message&)>;
     using MessageKeyCallback = std::function<void(const QString&)>;
 
+    // The tag the signed-in session's store is registered under.
+    static inline const QString kRegistryTag = QStringLiteral("db");
+
     static inline const QString kMy = QStringLiteral("my");
     static inline const QString kOther = QStringLiteral("other");
     static inline const QString kLost = QStringLiteral("lost");

@@ -55,7 +55,7 @@ FastMessageController::FastMessageController(DChatShowController* chatShowContro
     : QObject(parent)
     , m_chatShowController(chatShowController)
     , m_store(dependencies.store ? dependencies.store
-                                 : Registry::instance().find<DbService>(QStringLiteral("db")))
+                                 : Registry::instance().find<DbService>(DbService::kRegistryTag))
     , m_session(givenOrAppSession(dependencies.session))
     , m_feedback(dependencies.feedback)
     , m_hotkeys(dependencies.hotkeys ? dependencies.hotkeys : hostHotkeys())
