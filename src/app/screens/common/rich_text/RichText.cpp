@@ -71,7 +71,7 @@ bool RichText::openLink(const QString& address) {
 
 QString RichText::copyLink(const QString& address) {
     QString text = address;
-    for (const auto prefix : {QStringLiteral("mailto:"), QStringLiteral("tel:")})
+    for (const auto& prefix : {QStringLiteral("mailto:"), QStringLiteral("tel:")})
         if (address.startsWith(prefix))
             text = address.mid(prefix.size());
     if (text == address)

@@ -101,7 +101,7 @@ void SubtreeCache::settle(const std::string& key, Json before, Json after,
     if (!has) {
         if (had) {
             m_children.erase(key);
-            changes.push_back({ChildChange::Kind::Removed, key, std::move(before)});
+            changes.push_back({ChildChange::Kind::Removed, key, std::move(before), std::nullopt});
         }
         return;
     }
@@ -157,13 +157,14 @@ std::vector<ChildChange> SubtreeCache::put(const std::vector<std::string>& path,
         }
         for (auto& [key, value] : m_children)
             if (!next.contains(key))
-                changes.push_back({ChildChange::Kind::Removed, key, std::move(value)});
+                changes.push_back(
+                    {ChildChange::Kind::Removed, key, std::move(value), std::nullopt});
         for (const auto& [key, value] : next) {
             const auto old = m_children.find(key);
             if (old == m_children.end())
-                changes.push_back({ChildChange::Kind::Added, key, value});
+                changes.push_back({ChildChange::Kind::Added, key, value, std::nullopt});
             else if (!(old->second == value))
-                changes.push_back({ChildChange::Kind::Changed, key, value});
+                changes.push_back({ChildChange::Kind::Changed, key, value, std::nullopt});
         }
         m_children = std::move(next);
         return changes;
