@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Parlora
 
 // One of the three joined buttons of the date range: a chevron rounded on the outer side, or

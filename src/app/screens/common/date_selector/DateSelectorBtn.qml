@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Material
 import Parlora
 
 // The date-range presets and the shiftable range with its calendar. It takes its creator's

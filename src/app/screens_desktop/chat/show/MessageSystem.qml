@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Parlora
 
 // A system message by its sub-kind: notices as text with links, the rating with its picture,

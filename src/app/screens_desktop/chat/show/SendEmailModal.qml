@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Parlora
 
 // Whether to mail the answer to the offline visitor too. "no" has the focus, so Enter picks
