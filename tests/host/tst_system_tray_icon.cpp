@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include "FakeDBusService.h"
@@ -156,6 +157,23 @@ private slots:
         const auto* menu = qobject_cast<QMenu*>(widgets.first());
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Quit"));
+    }
+
+    // An X11 tray that appears after the icon sends a right-click before the icon has a menu
+    // to show: that first click shows it all the same, and so does every later one.
+    void aTrayThatCameLateShowsTheMenuOnItsFirstRightClick() {
+        SystemTrayIcon tray;
+        tray.setMenu({{TrayIcon::MenuItem::Kind::Action, "Quit", false, true, {}}});
+        tray.initialize(kIcon);
+        auto* icon = tray.findChild<QSystemTrayIcon*>();
+        QVERIFY(icon);
+        QVERIFY(!icon->contextMenu());
+
+        emit icon->activated(QSystemTrayIcon::Context);
+        QMenu* menu = icon->contextMenu();
+        QVERIFY(menu);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 2000);
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("Quit"));
     }
 };

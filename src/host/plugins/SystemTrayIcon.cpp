@@ -49,14 +49,19 @@ void SystemTrayIcon::createIcon() {
         updateShown();
         return;
     }
-    m_icon = std::make_unique<QSystemTrayIcon>(QIcon(m_iconPath));
+    // Owned by the pointer; the parent only makes it one of this object's children.
+    m_icon = std::make_unique<QSystemTrayIcon>(QIcon(m_iconPath), this);
     if (QSystemTrayIcon::isSystemTrayAvailable())
         m_icon->setContextMenu(menu());
     connect(m_icon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                // A tray that came after the icon (the X11 protocol's, which has no watcher).
-                if (!m_icon->contextMenu())
+                // A tray that came after the icon (the X11 protocol's, which has no watcher)
+                // found no menu to show on its first right-click: it gets one, shown now.
+                if (!m_icon->contextMenu()) {
                     m_icon->setContextMenu(menu());
+                    if (reason == QSystemTrayIcon::Context)
+                        menu()->popup(QCursor::pos());
+                }
                 if (reason == QSystemTrayIcon::Trigger)
                     emit clicked();
                 else if (reason == QSystemTrayIcon::Context)
