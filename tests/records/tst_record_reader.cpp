@@ -306,22 +306,25 @@ private slots:
         QVERIFY(!same(textOf(url), textOf(url)));
     }
 
-    // A pool holding thousands of texts (it grows as they come) still hands out each one's
-    // first copy, equal to what Qt makes of its bytes, non-ASCII and malformed ones included.
-    void aPoolKeepsEveryTextItHasSeen() {
+    // A pool reads every text to what Qt makes of its bytes, non-ASCII and malformed ones
+    // included, read once or again. A text that keeps coming among thousands that come once
+    // (a load's place or status among its keys and names) stays one copy throughout.
+    void aPoolSharesWhatKeepsComing() {
         std::vector<std::string> texts;
         for (int i = 0; i < 3000; ++i) texts.push_back("-Nkey" + std::to_string(i));
         texts.push_back("Вологда");
         texts.push_back("ab\xff\xc3");
         texts.push_back("ab\xfe\xc3");
+        const std::string place = "Vologda, Russia";
         const TextPool pool;
-        std::vector<QString> first;
-        for (const std::string& text : texts) first.push_back(textOf(text));
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const QString again = textOf(texts[i]);
-            QCOMPARE(again, QString::fromUtf8(texts[i].data(), qsizetype(texts[i].size())));
-            QCOMPARE(again.constData(), first[i].constData());
+        const QString firstPlace = textOf(place);
+        for (int round = 0; round < 2; ++round) {
+            for (const std::string& text : texts) {
+                QCOMPARE(textOf(text), QString::fromUtf8(text.data(), qsizetype(text.size())));
+                QCOMPARE(textOf(place).constData(), firstPlace.constData());
+            }
         }
+        QCOMPARE(firstPlace, QStringLiteral("Vologda, Russia"));
     }
 };
 

@@ -3,7 +3,6 @@
 #include <QAnyStringView>
 #include <QUtf8StringView>
 
-#include <algorithm>
 #include <utility>
 
 #include "core/util/records/TextHash.h"
@@ -48,31 +47,17 @@ TextPool* TextPool::current() {
 }
 
 QString TextPool::text(std::string_view utf8, QString (*decode)(std::string_view)) {
+    if (!m_sets)
+        m_sets = std::make_unique<Set[]>(kSets);
     const std::size_t hash = textHash(utf8);
-    if (2 * (m_taken + 1) > m_slots.size())
-        grow();
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        Slot& slot = m_slots[at];
-        if (slot.text.isNull()) {
-            slot = Slot{hash, decode(utf8)};
-            ++m_taken;
-            return slot.text;
-        }
-        if (slot.hash == hash && decodesTo(utf8, slot.text))
-            return slot.text;
+    Set& set = m_sets[hash & (kSets - 1)];
+    if (set.recent.hash == hash && decodesTo(utf8, set.recent.text))
+        return set.recent.text;
+    if (set.older.hash == hash && decodesTo(utf8, set.older.text)) {
+        std::swap(set.recent, set.older);
+        return set.recent.text;
     }
-}
-
-void TextPool::grow() {
-    std::vector<Slot> old =
-        std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, m_slots.size() * 2)));
-    const std::size_t mask = m_slots.size() - 1;
-    for (Slot& slot : old) {
-        if (slot.text.isNull())
-            continue;
-        std::size_t at = slot.hash & mask;
-        while (!m_slots[at].text.isNull()) at = (at + 1) & mask;
-        m_slots[at] = std::move(slot);
-    }
+    // The text used longer ago leaves the set; the records that took it keep their copies.
+    set.older = std::exchange(set.recent, Slot{hash, decode(utf8)});
+    return set.recent.text;
 }
