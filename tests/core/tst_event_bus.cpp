@@ -65,7 +65,9 @@ private slots:
     void droppedSubscriptionCancels() {
         EventBus bus;
         int calls = 0;
-        { auto sub = bus.on<Ping>([&](const Ping&) { ++calls; }); }
+        {
+            auto sub = bus.on<Ping>([&](const Ping&) { ++calls; });
+        }
         bus.fire(Ping{1});
         QCoreApplication::processEvents();
         QCOMPARE(calls, 0);
@@ -79,6 +81,70 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, "error in event bus : boom");
         bus.fire(Ping{1});
         QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 1000);
+    }
+
+    void aRunIsDeliveredAsItsEventsOneByOne() {
+        EventBus bus;
+        QStringList seen;
+        auto a = bus.on<Ping>([&](const Ping& e) {
+            seen << QString("a%1").arg(e.n);
+            if (e.n == 1)
+                bus.fire(Pong{"from1"});
+        });
+        auto b = bus.on<Ping>([&](const Ping& e) { seen << QString("b%1").arg(e.n); });
+        auto c = bus.on<Pong>([&](const Pong& e) { seen << e.text; });
+        bus.fire(Pong{"before"});
+        bus.fireAll(std::vector<Ping>{{1}, {2}, {3}});
+        bus.fire(Pong{"after"});
+        QCOMPARE(bus.pendingCount(), 5);
+        QVERIFY(seen.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 9, 1000);
+        QCOMPARE(seen,
+                 QStringList({"before", "a1", "b1", "a2", "b2", "a3", "b3", "after", "from1"}));
+        QCOMPARE(bus.pendingCount(), 0);
+    }
+
+    void aSubscriptionCancelledInsideARunGetsNoMoreOfIt() {
+        EventBus bus;
+        QList<int> seen;
+        EventBus::Subscription late;
+        auto first = bus.on<Ping>([&](const Ping& e) {
+            if (e.n == 2)
+                late.cancel();
+        });
+        late = bus.on<Ping>([&](const Ping& e) { seen << e.n; });
+        bus.fireAll(std::vector<Ping>{{1}, {2}, {3}});
+        QTRY_COMPARE_WITH_TIMEOUT(bus.pendingCount(), 0, 1000);
+        QCOMPARE(seen, QList<int>({1}));
+    }
+
+    void aHandlerThatSpinsTheLoopGetsNothingInsideIt() {
+        // Delivery inside a handler's own loop would overtake the events queued behind it.
+        EventBus bus;
+        QStringList seen;
+        auto a = bus.on<Ping>([&](const Ping& e) {
+            seen << QString("ping%1").arg(e.n);
+            if (e.n == 1) {
+                bus.fire(Pong{"inner"});
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                seen << "spun";
+            }
+        });
+        auto b = bus.on<Pong>([&](const Pong& e) { seen << e.text; });
+        bus.fireAll(std::vector<Ping>{{1}, {2}});
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 4, 1000);
+        QCOMPARE(seen, QStringList({"ping1", "spun", "ping2", "inner"}));
+        // The stream has ended: the next event is delivered on a later turn as ever.
+        bus.fire(Pong{"later"});
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 5, 1000);
+    }
+
+    void anEmptyRunQueuesNothing() {
+        EventBus bus;
+        auto a = bus.on<Ping>([](const Ping&) {});
+        bus.fireAll(std::vector<Ping>{});
+        QCOMPARE(bus.pendingCount(), 0);
     }
 };
 
