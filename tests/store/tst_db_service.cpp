@@ -204,6 +204,63 @@ private slots:
         QCOMPARE(membership(*s.db, "c1"), QStringList{"other"});
     }
 
+    // A reload answers mostly what the store holds. Those records move no chat by themselves,
+    // but what hangs on the clock or on what changed besides them still moves.
+    void reloadOfUnchangedRecordsMovesWhatChangedBesidesThem() {
+        Store s;
+        s.time.advance(2'000);  // off the 5 s grid of any timer
+        const fire::User visitor = user("visitor-1", true);
+        const fire::FireChat mine =
+            chat({.key = "mine", .operators = QStringList{kMe}, .unread = 1});
+        const fire::FireChat colleagues = chat({.key = "colleagues",
+                                                .visitor = "v2",
+                                                .operators = QStringList{kColleague},
+                                                .unread = 2});
+        s.db->updateUserData(visitor);
+        s.db->updateChatData(mine);
+        s.db->updateChatData(colleagues);
+        // Its wait is over; no tick runs between these instants.
+        s.time.setNow(s.time.nowMs() + DbService::kOtherPendingMs);
+        QCOMPARE(membership(*s.db, "colleagues"), QStringList{});
+
+        s.db->updateChatsData({chat({.key = "mine", .operators = QStringList{kMe}, .unread = 1}),
+                               chat({.key = "colleagues",
+                                     .visitor = "v2",
+                                     .operators = QStringList{kColleague},
+                                     .unread = 2})});
+        QCOMPARE(membership(*s.db, "mine"), QStringList{"my"});
+        // The reload promotes it as a change would.
+        QCOMPARE(membership(*s.db, "colleagues"), QStringList{"other"});
+        QCOMPARE(s.db->counts().my(), 1);
+        QCOMPARE(s.db->counts().others(), 1);
+        QCOMPARE(s.db->counts().unreadMessages(), 1);
+        s.db->updateUsersData({user("visitor-1", true)});
+        QCOMPARE(membership(*s.db, "mine"), QStringList{"my"});
+
+        // The same users of the widget in another order are a change: the order is shown.
+        s.db->createUserKey(kWidget, serving({kColleague, kMe}));
+        QCOMPARE(s.db->userKeys().find(kWidget)->keys(), QStringList({kColleague, kMe}));
+        // The widget no longer served: the unchanged chats leave their groups all the same.
+        s.db->createUserKey(kWidget, serving({kColleague}));
+        s.db->updateChatsData({mine, colleagues});
+        QCOMPARE(membership(*s.db, "mine"), QStringList{});
+        QCOMPARE(membership(*s.db, "colleagues"), QStringList{});
+    }
+
+    void reloadKeepsTheOrderOfWhoTypes() {
+        Store s;
+        const auto typing = [](const QStringList& users) {
+            return chat({.key = "c1"}).copyWith([&](fire::FireChat::Data& data) {
+                OrderedMap<QString, QString> activity;
+                for (const QString& key : users) activity.insert(key, QStringLiteral("text"));
+                data.userActivity = activity;
+            });
+        };
+        s.db->updateChatData(typing({"a", "b"}));
+        s.db->updateChatsData({typing({"b", "a"})});
+        QCOMPARE(s.db->getChat("c1")->userActivity()->keys(), QStringList({"b", "a"}));
+    }
+
     void userChangePromotesExactlyTheChatsWhoseWaitIsOver() {
         Store s;
         s.time.advance(2'000);  // off the 5 s grid of any timer

@@ -71,6 +71,17 @@ private slots:
                })
             << QStringList{"counts 0/0/2 unread 5 visitors 0", "updated c2 previous none",
                            "updated c1 previous yes"};
+        QTest::newRow("a batch of the stored records: their events, counted as before")
+            << Op([](DbService& db) {
+                   db.createUser(user("visitor-1", false));
+                   db.createChat(chat({.key = "c1", .unread = 2}));
+               })
+            << Op([](DbService& db) {
+                   db.updateUsersData({user("visitor-1", false)});
+                   db.updateChatsData({chat({.key = "c1", .unread = 2})});
+               })
+            << QStringList{"counts 0/0/1 unread 2 visitors 0", "user visitor-1",
+                           "counts 0/0/1 unread 2 visitors 0", "updated c1 previous yes"};
         QTest::newRow("empty batches are silent") << lostChat << Op([](DbService& db) {
             db.updateUsersData({});
             db.updateChatsData({fire::FireChat()});

@@ -324,11 +324,14 @@ QCoro::Task<> ChatServerService::loadUsers(QCoro::Task<SocketIoArgs> answer, boo
     {
         const SocketIoArgs args = co_await answer;
         const TextPool texts;
+        const auto entries = qsizetype(args.front().size());
+        users.reserve(entries);
+        present.reserve(entries);
         args.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
-            present.insert(textOf(key.text()));
+            const QString entryKey = *present.insert(textOf(key.text()));
             if (auto user = readEntry<fire::User>(
                     "user", key.text(), [&] { return fire::User::fromJson(value, key, time()); })) {
-                if (user->key())
+                if (user->key() && *user->key() != entryKey)
                     present.insert(*user->key());
                 users << *user;
             }
@@ -386,9 +389,13 @@ QCoro::Task<> ChatServerService::loadChats(QCoro::Task<SocketIoArgs> answer, boo
     {
         const SocketIoArgs args = co_await answer;
         const TextPool texts;
+        const auto entries = qsizetype(args.front().size());
+        chats.reserve(entries);
+        present.reserve(entries);
         args.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
             present.insert(textOf(key.text()));
-            if (const auto ownKey = member(value, "key"); ownKey && ownKey->isText())
+            if (const auto ownKey = member(value, "key");
+                ownKey && ownKey->isText() && ownKey->text() != key.text())
                 present.insert(textOf(ownKey->text()));
             const auto apiId = member(value, "apiId");
             if (!apiId || apiId->isNull())

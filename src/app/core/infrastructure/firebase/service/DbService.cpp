@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -49,6 +50,23 @@ std::optional<QString> storeKeyOf(const R& record, const char* operation) {
 
 QString visitorKeyOf(const fire::Visitor& visitor) {
     return QString::number(visitor.apiVisitorId());
+}
+
+// Records compare their maps by content; a record that a reload leaves as it is must also keep
+// the order of the maps that are shown in their order (who types, the aliases).
+template <class K, class V>
+bool sameOrder(const std::optional<OrderedMap<K, V>>& a, const std::optional<OrderedMap<K, V>>& b) {
+    return !a || !b || a->entries() == b->entries();
+}
+
+bool unchanged(const fire::User& held, const fire::User& user) {
+    return held == user && sameOrder(held.aliases(), user.aliases());
+}
+
+bool unchanged(const fire::FireChat& held, const fire::FireChat& chat) {
+    return held == chat && sameOrder(held.userActivity(), chat.userActivity()) &&
+           sameOrder(held.userText(), chat.userText()) &&
+           sameOrder(held.userToNotification(), chat.userToNotification());
 }
 
 }  // namespace
@@ -182,27 +200,32 @@ void DbService::updateUserData(const fire::User& user) {
 }
 
 void DbService::updateUsersData(const QList<fire::User>& users) {
-    QStringList keys;
-    keys.reserve(users.size());
+    // A user equal to the stored one changes nothing that the store derives from it: the stored
+    // copy stays, no chat of it is looked at again, and its event carries the stored copy.
+    std::vector<ChatUserUpdatedEvent> events;
+    events.reserve(users.size());
+    QStringList changed;
     for (const fire::User& user : users) {
         const auto key = storeKeyOf(user, "updateUserData");
         if (!key)
             continue;
+        if (const fire::User* held = m_users.find(*key); held && unchanged(*held, user)) {
+            events.push_back(ChatUserUpdatedEvent{*held});
+            continue;
+        }
         storeUser(*key, user);
-        keys << *key;
+        changed << *key;
+        events.push_back(ChatUserUpdatedEvent{user});
     }
-    if (keys.isEmpty())
+    if (events.empty())
         return;
-    reclassifyAfterUserChange(keys);
+    reclassifyAfterUserChange(changed);
     _checkCounts();
     const QString own = operatorKey();
-    for (const fire::User& user : users) {
-        if (!user.key())
-            continue;
-        if (*user.key() == own)
-            _checkReAuth(user);
-        eventBus().fire(ChatUserUpdatedEvent{user});
-    }
+    for (const ChatUserUpdatedEvent& event : events)
+        if (event.user.key() == own)
+            _checkReAuth(event.user);
+    eventBus().fireAll(std::move(events));
 }
 
 void DbService::removeUser(const QString& userKey) {
@@ -233,19 +256,28 @@ void DbService::updateChatData(const fire::FireChat& chat) {
 }
 
 void DbService::updateChatsData(const QList<fire::FireChat>& chats) {
-    QList<ChatUpdatedEvent> events;
+    std::vector<ChatUpdatedEvent> events;
     events.reserve(chats.size());
     for (const fire::FireChat& chat : chats) {
         const auto key = storeKeyOf(chat, "updateChatData");
         if (!key)
             continue;
-        events.append(ChatUpdatedEvent{chat, storeChat(*key, chat), isHistoryStore()});
+        // A chat equal to the stored one keeps the stored copy and its classification, unless
+        // that may have changed without it: its wait may be over, its visitor may have come
+        // without a pass over it, or the widget assignments may have changed.
+        if (const fire::FireChat* held = m_chats.find(*key); held && unchanged(*held, chat)) {
+            if (m_fullPassDue || m_otherPendingSince.contains(*key) || m_staleChats.contains(*key))
+                _checkChatCount(*key, *held);
+            events.push_back(ChatUpdatedEvent{*held, *held, isHistoryStore()});
+            continue;
+        }
+        events.push_back(ChatUpdatedEvent{chat, storeChat(*key, chat), isHistoryStore()});
         _checkChatCount(*key, chat);
     }
-    if (events.isEmpty())
+    if (events.empty())
         return;
     _checkCounts();
-    for (ChatUpdatedEvent& event : events) eventBus().fire(std::move(event));
+    eventBus().fireAll(std::move(events));
 }
 
 void DbService::removeChat(const QString& chatKey) {
@@ -264,6 +296,10 @@ void DbService::removeChat(const QString& chatKey) {
 }
 
 void DbService::createUserKey(qint64 widgetId, const UserKeyMap& userKeys) {
+    // The same users again (a reload's usual answer) move no chat.
+    if (const UserKeyMap* held = m_userKeys.find(widgetId);
+        held && held->entries() == userKeys.entries())
+        return;
     m_userKeys.insert(widgetId, userKeys);
     m_fullPassDue = true;
 }

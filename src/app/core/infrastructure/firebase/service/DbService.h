@@ -106,6 +106,8 @@ public:
     void updateChatData(const fire::FireChat& chat);
     // A reload's records: each stored with its own event as updateUserData and updateChatData
     // store them, re-classified and counted once for all of them (one counters event first).
+    // A record equal to the stored one (the usual answer after a short outage) keeps the stored
+    // copy and moves no chat; its event comes all the same.
     void updateUsersData(const QList<fire::User>& users);
     void updateChatsData(const QList<fire::FireChat>& chats);
     void removeChat(const QString& chatKey);
