@@ -73,6 +73,9 @@ public:
         return result;
     }
 
+    // Room for `size` entries in all, for a map whose size is known before it is filled.
+    void reserve(qsizetype size) { m_entries.reserve(size); }
+
     // Sets `key` to `value`: in place when held, else appended at the end.
     void insert(const K& key, V value) {
         const qsizetype i = indexOf(key);

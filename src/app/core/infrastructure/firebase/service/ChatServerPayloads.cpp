@@ -60,6 +60,7 @@ OrderedMap<QString, QString> textValues(const JsonNode& map, QSet<QString>* shar
     const auto share = [shared](QString text) {
         return shared ? *shared->insert(text) : text;
     };
+    out.reserve(qsizetype(map.size()));
     map.forEachMember([&](std::string_view key, const JsonNode& value) {
         out.insert(share(textOf(key)), share(asKeyText(value)));
     });
