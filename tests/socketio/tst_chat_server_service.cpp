@@ -8,6 +8,7 @@
 #include "core/infrastructure/socketio/SocketIoClient.h"
 #include "core/registry/Registry.h"
 #include "core/util/event_storage/EventStorage.h"
+#include "core/util/records/ParsedJson.h"
 #include "domains/app/models/AppData.h"
 #include "domains/chat/events/ChatCountsUpdatedEvent.h"
 #include "domains/chat/events/ChatCreatedEvent.h"
@@ -439,6 +440,33 @@ private slots:
         const Json changed = Json::parse(changes.toStdString());
         for (const auto& [key, value] : changed.items()) expected[key] = value;
         QCOMPARE(chatText(*merged), QString::fromStdString(expected.dump()));
+    }
+
+    // A reload compares a widget's users with the stored ones without reading them into a map:
+    // it must agree with the map that reading would give, order included.
+    void sameUserKeysAgreesWithTheMapItWouldRead_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("the same") << R"({"op1":true,"op2":false})" << true;
+        QTest::newRow("another order") << R"({"op2":false,"op1":true})" << false;
+        QTest::newRow("a flag changed") << R"({"op1":true,"op2":true})" << false;
+        QTest::newRow("one more") << R"({"op1":true,"op2":false,"op3":true})" << false;
+        QTest::newRow("one less") << R"({"op1":true})" << false;
+        QTest::newRow("a longer key") << R"({"op1":true,"op22":false})" << false;
+        QTest::newRow("members that are no flag are not read")
+            << R"({"op1":true,"x":1,"op2":false,"y":null})" << true;
+        QTest::newRow("a repeated key reads once")
+            << R"({"op1":false,"op2":false,"op1":true})" << true;
+        QTest::newRow("not a map") << R"([true])" << false;
+    }
+
+    void sameUserKeysAgreesWithTheMapItWouldRead() {
+        QFETCH(QString, answer);
+        QFETCH(bool, same);
+        const OrderedMap<QString, bool> held{{"op1", true}, {"op2", false}};
+        const ParsedJson parsed = ParsedJson::parse(answer.toStdString());
+        QCOMPARE(chat_server::sameUserKeys(held, parsed.root()), same);
+        QCOMPARE(chat_server::userKeyMap(parsed.root()).entries() == held.entries(), same);
     }
 
     void serverEventsReachTheStore() {

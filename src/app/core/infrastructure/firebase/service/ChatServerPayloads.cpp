@@ -105,4 +105,23 @@ OrderedMap<QString, bool> userKeyMap(const JsonNode& map) {
     return out;
 }
 
+bool sameUserKeys(const OrderedMap<QString, bool>& held, const JsonNode& map) {
+    if (!map.isObject())
+        return held.isEmpty();
+    qsizetype matched = 0;
+    bool same = true;
+    map.forEachMember([&](std::string_view key, const JsonNode& value) {
+        if (!same || !value.isBool())
+            return;
+        if (matched == held.size()) {
+            same = false;
+            return;
+        }
+        const auto& [heldKey, serving] = held.at(matched++);
+        same = serving == value.boolean() &&
+               QAnyStringView::equal(heldKey, QUtf8StringView(key.data(), qsizetype(key.size())));
+    });
+    return same && matched == held.size();
+}
+
 }  // namespace chat_server

@@ -64,4 +64,7 @@ PARLORA_APP_EXPORT std::optional<qint64> integerKey(const std::optional<JsonNode
 // The users serving a widget: the map's members whose value is true or false.
 PARLORA_APP_EXPORT OrderedMap<QString, bool> userKeyMap(const JsonNode& map);
 
+// Whether userKeyMap(map) would give `held`, in the same order, without reading it.
+PARLORA_APP_EXPORT bool sameUserKeys(const OrderedMap<QString, bool>& held, const JsonNode& map);
+
 }  // namespace chat_server

@@ -353,6 +353,10 @@ QCoro::Task<> ChatServerService::loadUserKeys(QCoro::Task<SocketIoArgs> answer, 
     args.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         if (const auto widgetId = integerKey(key)) {
             present.insert(*widgetId);
+            // The same users again (a reload's usual answer) are not read into a map of their own.
+            if (const UserKeyMap* held = userKeys().find(*widgetId);
+                held && sameUserKeys(*held, value))
+                return;
             createUserKey(*widgetId, userKeyMap(value));
         }
     });

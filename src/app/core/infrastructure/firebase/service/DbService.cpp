@@ -258,6 +258,7 @@ void DbService::updateChatData(const fire::FireChat& chat) {
 void DbService::updateChatsData(const QList<fire::FireChat>& chats) {
     std::vector<ChatUpdatedEvent> events;
     events.reserve(chats.size());
+    const qint64 waitOverBy = m_time.nowMs() - kOtherPendingMs;
     for (const fire::FireChat& chat : chats) {
         const auto key = storeKeyOf(chat, "updateChatData");
         if (!key)
@@ -266,7 +267,8 @@ void DbService::updateChatsData(const QList<fire::FireChat>& chats) {
         // that may have changed without it: its wait may be over, its visitor may have come
         // without a pass over it, or the widget assignments may have changed.
         if (const fire::FireChat* held = m_chats.find(*key); held && unchanged(*held, chat)) {
-            if (m_fullPassDue || m_otherPendingSince.contains(*key) || m_staleChats.contains(*key))
+            if (m_fullPassDue || m_staleChats.contains(*key) ||
+                m_otherPendingSince.value(*key, std::numeric_limits<qint64>::max()) <= waitOverBy)
                 _checkChatCount(*key, *held);
             events.push_back(ChatUpdatedEvent{*held, *held, isHistoryStore()});
             continue;
