@@ -283,6 +283,7 @@ void DbService::updateChatsData(const QList<fire::FireChat>& chats) {
 }
 
 void DbService::removeChat(const QString& chatKey) {
+    m_placements.remove(chatKey);
     if (const fire::FireChat* chat = m_chats.find(chatKey)) {
         m_chatsByVisitor.remove(chat->visitor(), chatKey);
         m_chats.remove(chatKey);
@@ -400,6 +401,7 @@ void DbService::clearUsers() {
 
 void DbService::clearChats() {
     m_chats.clear();
+    m_placements.clear();
     m_chatsByVisitor.clear();
     m_staleChats.clear();
     m_my.clear();
@@ -554,33 +556,43 @@ void DbService::_checkChatCount(const QString& chatKey, const fire::FireChat& ch
                                 bool checkAllCounts) {
     const ChatFlags flags = flagsOf(chat, operatorKey());
     const bool waitingWork = flags.inWork && flags.unread;
+    Placement placed;
+    placed.my = waitingWork && (flags.iAmOperator || (flags.visitorOnline && flags.noOperators));
+    placed.colleagues = waitingWork && !flags.noOperators && !flags.iAmOperator;
+    placed.lost = flags.inWork && flags.noOperators && !flags.visitorOnline;
+    placed.countsUnread = waitingWork && (flags.iAmOperator || flags.noOperators);
+    placed.unread = placed.countsUnread ? chat.unreadCount() : 0;
 
-    setMember(m_my, chatKey,
-              waitingWork && (flags.iAmOperator || (flags.visitorOnline && flags.noOperators)));
-
-    if (!waitingWork || flags.noOperators || flags.iAmOperator) {
-        m_other.remove(chatKey);
-        forgetOtherPending(chatKey);
-    } else {
+    // Most changes leave a chat where it was: only the sets it enters or leaves are touched.
+    Placement& held = m_placements[chatKey];
+    if (held.my != placed.my)
+        setMember(m_my, chatKey, placed.my);
+    if (held.lost != placed.lost)
+        setMember(m_lost, chatKey, placed.lost);
+    if (held.countsUnread != placed.countsUnread || held.unread != placed.unread) {
+        if (placed.countsUnread)
+            setUnread(chatKey, placed.unread);
+        else
+            removeUnread(chatKey);
+    }
+    if (placed.colleagues) {
         // A colleague's chat with unread messages: "other" only once it has waited long enough.
         const qint64 now = m_time.nowMs();
-        if (!m_otherPendingSince.contains(chatKey) && !m_other.contains(chatKey)) {
-            m_otherPendingSince.insert(chatKey, now);
+        qint64 since = m_otherPendingSince.value(chatKey, kNotWaiting);
+        if (since == kNotWaiting && !m_other.contains(chatKey)) {
+            since = now;
+            m_otherPendingSince.insert(chatKey, since);
             ensureOtherPendingTimer();
         }
-        if (m_otherPendingSince.contains(chatKey) &&
-            now - m_otherPendingSince.value(chatKey) >= kOtherPendingMs) {
+        if (since != kNotWaiting && now - since >= kOtherPendingMs) {
             m_other.insert(chatKey);
             forgetOtherPending(chatKey);
         }
+    } else if (held.colleagues) {
+        m_other.remove(chatKey);
+        forgetOtherPending(chatKey);
     }
-
-    setMember(m_lost, chatKey, flags.inWork && flags.noOperators && !flags.visitorOnline);
-
-    if (waitingWork && (flags.iAmOperator || flags.noOperators))
-        setUnread(chatKey, chat.unreadCount());
-    else
-        removeUnread(chatKey);
+    held = placed;
 
     m_staleChats.remove(chatKey);
     if (checkAllCounts)

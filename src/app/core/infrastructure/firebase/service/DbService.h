@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -194,6 +195,17 @@ protected:
     virtual bool dropsListenersWhenDetached() const { return false; }
 
 private:
+    // Where the last pass put a chat. A chat that is not "colleagues" is in neither "other"
+    // nor the waiting chats; the unread count is the one held in the unread counts.
+    struct Placement {
+        bool my = false;
+        bool colleagues = false;  // "other", or waiting to be
+        bool lost = false;
+        bool countsUnread = false;
+        qint64 unread = 0;
+    };
+    static constexpr qint64 kNotWaiting = std::numeric_limits<qint64>::min();
+
     struct ChatFlags {
         bool inWork = false;
         bool unread = false;
@@ -244,6 +256,7 @@ private:
     QSet<QString> m_my;
     QSet<QString> m_other;
     QSet<QString> m_lost;
+    QHash<QString, Placement> m_placements;
     UnreadCounts m_unreadCounts;
     qint64 m_unreadSum = 0;
     OtherPendingChats m_otherPendingSince;
