@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ChatTestFixture.h"
 #include "core/controllers/LifeCycleController.h"
@@ -421,7 +422,12 @@ private slots:
         QCOMPARE(progressOf(1), -1.0);  // the next file waits its turn
         QCOMPARE(seen.first(), 0.0);
         QVERIFY2(std::is_sorted(seen.cbegin(), seen.cend()), "the share never goes back");
-        QVERIFY2(seen.size() > 2, "the share grows in steps while the file goes out");
+        // How many steps come between depends on the machine: Qt reports an upload's progress
+        // at most every 100 ms, and over loopback the whole file may go out within that.
+        for (const double share : std::as_const(seen))
+            QVERIFY2(share >= 0.0 && share <= 1.0 &&
+                         std::abs(share * 100 - std::round(share * 100)) < 1e-6,
+                     "the share is shown in whole percents");
 
         c.f.time.advance(1000);
         QTRY_COMPARE_WITH_TIMEOUT(c.f.server.requests().size(), 2, 10000);
