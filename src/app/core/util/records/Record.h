@@ -433,9 +433,13 @@ private:
             if (key && (rule == KeyRule::Replace || !values[kKeyField]))
                 values[kKeyField] = *key;
         }
-        Data data;
-        readFields(values, context, data, false);
-        return Derived(std::move(data));
+        // Read in place into the shared values rather than into a Data moved there afterwards:
+        // bulk loads read tens of thousands of records.
+        auto data = std::make_shared<Data>();
+        readFields(values, context, *data, false);
+        Derived record;
+        record.m_data = std::move(data);
+        return record;
     }
 
     template <class Field>
