@@ -2,7 +2,9 @@
 // parsed, then read into FireChat and realtime User records. Compare the read benchmarks with
 // the raw parse of the same text: ParseDocument/library is Json::parse, ParseDocument/linear
 // the application's parseJson, ParseDocument/simdjson simdjson's bare DOM parse and
-// ParseDocument/fast the application's fast path (ParsedJson) over it. The /fast reads and
+// ParseDocument/fast the application's fast path (ParsedJson) over it, in the memory of the text
+// before as simdjson's parser keeps its own; ParseDocument/fast_cold takes fresh memory for each
+// text, as a large answer alone in its loop turn does. The /fast reads and
 // ParseAndReadAll/fast take the records from that parsed document; ParseAndReadAll/fast_pooled
 // reads them as the application's loads do, with a text pool.
 
@@ -117,6 +119,16 @@ void ParseDocumentFast(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document().size()));
 }
 BENCHMARK(ParseDocumentFast)->Name("ParseDocument/fast")->Unit(benchmark::kMillisecond);
+
+void ParseDocumentFastCold(benchmark::State& state) {
+    document();
+    for (auto _ : state) {
+        ParsedJson::releaseSpareMemory();
+        benchmark::DoNotOptimize(parseDocument());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document().size()));
+}
+BENCHMARK(ParseDocumentFastCold)->Name("ParseDocument/fast_cold")->Unit(benchmark::kMillisecond);
 
 template <class R>
 void readAll(const Json& records, bool viaSnapshot) {

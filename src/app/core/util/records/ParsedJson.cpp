@@ -90,18 +90,21 @@ simdjson::dom::parser* sharedParser() {
 
 // The parser for larger texts and, below, the last large document's memory: kept for the
 // large texts read back to back (several maps of one load), never beyond the event loop's
-// current turn or releaseSpareMemory(), so that a large answer leaves nothing behind.
+// current turn or releaseSpareMemory(), so that a large answer leaves nothing behind. Fresh
+// memory for each large text would cost its page faults, about as much as the parse itself.
 std::unique_ptr<simdjson::dom::parser>& largeParser() {
     thread_local std::unique_ptr<simdjson::dom::parser> parser;
     return parser;
 }
 
-// Drops the large parser and document once the application's loop has handled what is pending;
-// false on a thread without that loop, which then keeps nothing.
-bool releaseWhenIdle() {
+// Drops the large parser and document once the application's loop has handled what is pending.
+// A thread without that loop (tests, benchmarks, fuzzing) has no turn that ends: it keeps them
+// for its next large text, as a caller that keeps its own simdjson parser does, until
+// releaseSpareMemory() or the thread's end.
+void releaseWhenIdle() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
-        return false;
+        return;
     thread_local bool queued = false;
     if (!std::exchange(queued, true)) {
         QTimer::singleShot(0, app, [] {
@@ -109,7 +112,6 @@ bool releaseWhenIdle() {
             ParsedJson::releaseSpareMemory();
         });
     }
-    return true;
 }
 
 simdjson::dom::parser* parserFor(std::size_t size) {
@@ -228,8 +230,8 @@ ParsedJson ParsedJson::parse(std::string_view text, std::size_t readableAfter) {
         parser &&
         parser->parse_into_document(content->document, text.data(), text.size(), copy).error() ==
             simdjson::SUCCESS;
-    if (text.size() > kSharedParserLimit && !releaseWhenIdle())
-        releaseSpareMemory();
+    if (text.size() > kSharedParserLimit)
+        releaseWhenIdle();
     if (parsed)
         return ParsedJson(std::move(content));
     return ParsedJson(parseJson(text));

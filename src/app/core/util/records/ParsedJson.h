@@ -33,7 +33,8 @@ public:
     static ParsedJson parseBytes(QByteArray text);
 
     // Drops the parser and the document memory kept for large texts (a few times the size of
-    // the largest one read).
+    // the largest one read). The application's loop drops them once its turn ends; a thread
+    // without that loop keeps them until this or its end.
     static void releaseSpareMemory();
 
     // A tree that already exists, for callers that hold one.
