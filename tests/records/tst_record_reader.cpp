@@ -312,15 +312,18 @@ private slots:
     void aPoolSharesWhatKeepsComing() {
         std::vector<std::string> texts;
         for (int i = 0; i < 3000; ++i) texts.push_back("-Nkey" + std::to_string(i));
-        texts.push_back("Вологда");
-        texts.push_back("ab\xff\xc3");
-        texts.push_back("ab\xfe\xc3");
+        // Malformed bytes each read as one replacement character: as many characters as bytes.
+        for (const char* text : {"Вологда", "ab\xff\xc3", "ab\xfe\xc3", "Vologda \xff\xfe\xfd",
+                                 "\xff\xfe\xfd\xfc-page-1"})
+            texts.push_back(text);
         const std::string place = "Vologda, Russia";
         const TextPool pool;
         const QString firstPlace = textOf(place);
         for (int round = 0; round < 2; ++round) {
             for (const std::string& text : texts) {
-                QCOMPARE(textOf(text), QString::fromUtf8(text.data(), qsizetype(text.size())));
+                const QString read = textOf(text);
+                QCOMPARE(read, QString::fromUtf8(text.data(), qsizetype(text.size())));
+                QCOMPARE(textOf(text).constData(), read.constData());
                 QCOMPARE(textOf(place).constData(), firstPlace.constData());
             }
         }
