@@ -14,7 +14,7 @@ bool isDigit(char16_t c) {
 bool isWord(char16_t c) {
     return isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
-// [^@\s]: a character on either side of an e-mail address's "@"
+// Anything but "@" and white space: what an e-mail address holds before and after its "@".
 bool isEmailPartChar(char16_t c) {
     return c != u'@' && !isSpace(c);
 }
