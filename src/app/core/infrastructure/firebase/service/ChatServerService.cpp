@@ -28,6 +28,14 @@ using namespace chat_server;
 
 namespace {
 
+// The maps a load asks the server for, the first load and every reload alike.
+constexpr const char* kUsersRequest = "getAllUsers";
+constexpr const char* kUserKeysRequest = "getAllUserKeys";
+constexpr const char* kQuickAnswersRequest = "getQuickAnswers";
+constexpr const char* kChatsRequest = "getAllChats";
+constexpr const char* kVisitorKeysRequest = "getAllVisitorsKeys";
+constexpr const char* kVisitorsRequest = "getAllVisitors";
+
 // A map entry read as a record; the entry is skipped (and logged) when it cannot be read.
 template <class R, class Read>
 std::optional<R> readEntry(const char* what, std::string_view key, Read read) {
@@ -235,13 +243,13 @@ QCoro::Task<SocketIoArgs> ChatServerService::requestMap(const char* name) {
 QCoro::Task<> ChatServerService::_load() {
     // Started together, in this order; the answers may come in any order.
     std::vector<QCoro::Task<>> loads;
-    loads.push_back(loadUsers(requestMap("getAllUsers"), false));
-    loads.push_back(loadUserKeys(requestMap("getAllUserKeys"), false));
-    loads.push_back(loadQuickReplies(requestMap("getQuickAnswers"), false));
-    loads.push_back(loadChats(requestMap("getAllChats"), false));
+    loads.push_back(loadUsers(requestMap(kUsersRequest), false));
+    loads.push_back(loadUserKeys(requestMap(kUserKeysRequest), false));
+    loads.push_back(loadQuickReplies(requestMap(kQuickAnswersRequest), false));
+    loads.push_back(loadChats(requestMap(kChatsRequest), false));
     if (visitorsEnabled()) {
-        loads.push_back(loadVisitorKeys(requestMap("getAllVisitorsKeys"), false));
-        loads.push_back(loadVisitors(requestMap("getAllVisitors"), false));
+        loads.push_back(loadVisitorKeys(requestMap(kVisitorKeysRequest), false));
+        loads.push_back(loadVisitors(requestMap(kVisitorsRequest), false));
     }
     for (auto& load : loads) co_await std::move(load);
     checkCountAllChat();
@@ -281,14 +289,14 @@ QCoro::Task<> ChatServerService::_reload() {
     // ones are read. They are stored in their order all the same: the widget assignments and
     // quick replies first, since the users' and chats' events that follow redraw the lists
     // (and re-classify the chats) that read them.
-    auto userKeysAnswer = requestMap("getAllUserKeys");
-    auto quickRepliesAnswer = requestMap("getQuickAnswers");
-    auto usersAnswer = requestMap("getAllUsers");
-    auto chatsAnswer = requestMap("getAllChats");
+    auto userKeysAnswer = requestMap(kUserKeysRequest);
+    auto quickRepliesAnswer = requestMap(kQuickAnswersRequest);
+    auto usersAnswer = requestMap(kUsersRequest);
+    auto chatsAnswer = requestMap(kChatsRequest);
     std::vector<QCoro::Task<SocketIoArgs>> visitorAnswers;
     if (visitorsEnabled()) {
-        visitorAnswers.push_back(requestMap("getAllVisitorsKeys"));
-        visitorAnswers.push_back(requestMap("getAllVisitors"));
+        visitorAnswers.push_back(requestMap(kVisitorKeysRequest));
+        visitorAnswers.push_back(requestMap(kVisitorsRequest));
     }
     {
         auto userKeys = reloadPart(loadUserKeys(std::move(userKeysAnswer), true), "user keys");
