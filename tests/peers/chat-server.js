@@ -28,13 +28,15 @@
 //   token        {token}: the token that connections must carry from now on (a revoked or
 //                changed token is refused with "unauthorized")
 //   generate     {users, chats}: fills the user, user-key and chat answers with that many
-//                made-up operators, visitors and chats (for benchmarks)
+//                made-up operators, visitors and chats (for benchmarks; their answers are
+//                encoded once, as a server with the answers at hand would send them)
 'use strict';
 
 const http = require('http');
 const fs = require('fs');
 const readline = require('readline');
 const { Server } = require('socket.io');
+const parser = require('socket.io-parser');
 
 function option(name, fallback) {
     const at = process.argv.indexOf('--' + name);
@@ -53,8 +55,22 @@ let pongs = 0;
 const held = new Map();
 let nextMessageId = 1;
 
+// The generated answers (thousands of records, for benchmarks) are encoded once: a benchmark
+// times the client, and encoding a megabyte of unchanged records on every request would time
+// node instead. The bytes on the wire are the same as the default encoder's.
+const encoded = new WeakMap();
+class Encoder extends parser.Encoder {
+    encode(packet) {
+        const answer = packet.data && packet.data.length === 1 ? encoded.get(packet.data[0]) : undefined;
+        if (packet.type !== parser.PacketType.ACK || answer === undefined) return super.encode(packet);
+        const namespace = packet.nsp && packet.nsp !== '/' ? packet.nsp + ',' : '';
+        return [`${packet.type}${namespace}${packet.id}[${answer}]`];
+    }
+}
+
 const httpServer = http.createServer();
 const io = new Server(httpServer, {
+    parser: { Encoder, Decoder: parser.Decoder },
     transports: ['websocket'],
     pingInterval: Number(option('ping-interval', 25000)),
     pingTimeout: Number(option('ping-timeout', 20000)),
@@ -161,6 +177,8 @@ const commands = {
         fixtures.getAllUsers = all;
         fixtures.getAllUserKeys = { 7: keys };
         fixtures.getAllChats = list;
+        for (const name of ['getAllUsers', 'getAllUserKeys', 'getAllChats'])
+            encoded.set(fixtures[name], JSON.stringify(fixtures[name]));
         fixtures.getQuickAnswers = fixtures.getQuickAnswers || {};
     },
 };
