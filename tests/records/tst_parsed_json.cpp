@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
@@ -196,6 +197,53 @@ private slots:
                 ParsedJson::releaseSpareMemory();
         }
         QCOMPARE(dumped(held), parseJson(first).dump());
+    }
+
+    // On the application's loop the large parser and document go at the end of the turn that
+    // used them, unless a KeepWarm lives: then they stay until the end of the turn in which the
+    // last one goes. Texts that grow on the way each read as themselves.
+    void keptWarmWhileALoadLasts() {
+        const auto text = [](int entries) {
+            Json chats = Json::object();
+            for (int i = 0; i < entries; ++i) chats["c" + std::to_string(i)] = {{"siteId", i}};
+            return chats.dump();
+        };
+        const auto parseAndCheck = [](const std::string& bytes) {
+            const ParsedJson parsed = ParsedJson::parse(bytes);
+            QVERIFY(parsed.isFast());
+            QCOMPARE(dumped(parsed), parseJson(bytes).dump());
+        };
+        const std::string small = text(2'000);
+        QVERIFY(small.size() > 16 * 1024);
+
+        parseAndCheck(small);
+        QVERIFY(ParsedJson::holdsSpareMemory());
+        QCoreApplication::processEvents();
+        QVERIFY(!ParsedJson::holdsSpareMemory());
+
+        auto load = std::make_optional<ParsedJson::KeepWarm>();
+        auto other = std::make_optional<ParsedJson::KeepWarm>();
+        for (const int entries : {2'000, 9'000, 5'000, 40'000}) {
+            parseAndCheck(text(entries));
+            QCoreApplication::processEvents();
+            QVERIFY(ParsedJson::holdsSpareMemory());
+        }
+        other.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(ParsedJson::holdsSpareMemory());
+        load.reset();
+        QVERIFY(ParsedJson::holdsSpareMemory());
+        QCoreApplication::processEvents();
+        QVERIFY(!ParsedJson::holdsSpareMemory());
+
+        // Taken in the turn that parsed, after the parse.
+        parseAndCheck(small);
+        load.emplace();
+        QCoreApplication::processEvents();
+        QVERIFY(ParsedJson::holdsSpareMemory());
+        load.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(!ParsedJson::holdsSpareMemory());
     }
 
     // Small texts reuse the documents of those gone before: a reused document reads only its

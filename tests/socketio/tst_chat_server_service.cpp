@@ -239,6 +239,51 @@ private slots:
         QCoreApplication::processEvents();
     }
 
+    // A load keeps the parser of its large answers from one answer to the next, and lets it go
+    // once it ends, whether all its answers came or its link dropped before the last.
+    void loadsKeepTheirParserUntilTheyEnd_data() {
+        QTest::addColumn<bool>("reload");
+        QTest::addColumn<bool>("linkLost");
+        QTest::newRow("first load") << false << false;
+        QTest::newRow("first load, link lost") << false << true;
+        QTest::newRow("reload") << true << false;
+        QTest::newRow("reload, link lost") << true << true;
+    }
+
+    void loadsKeepTheirParserUntilTheyEnd() {
+        QFETCH(bool, reload);
+        QFETCH(bool, linkLost);
+        Harness h;
+        QVERIFY(h.started);
+        const auto largeWithChatsHeld = [&] {
+            h.peer.command("generate", {{"users", 2'000}, {"chats", 500}});
+            h.peer.command("hold", {{"event", "operator/getAllChats"}});
+        };
+        std::shared_ptr<TaskProbe<bool>> init;
+        if (reload) {
+            QVERIFY(h.init());
+            QVERIFY(h.restartServer(largeWithChatsHeld));
+        } else {
+            largeWithChatsHeld();
+            init = probe(h.service->init(QStringLiteral("test-token")));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(h.service->users().size(), 2'000, 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(ParsedJson::holdsSpareMemory());
+
+        if (linkLost) {
+            h.peer.command("drop");
+        } else {
+            h.peer.command("release", {{"event", "operator/getAllChats"}});
+            QTRY_COMPARE_WITH_TIMEOUT(h.service->chats().size(), 500, 10000);
+        }
+        if (init) {
+            QTRY_VERIFY_WITH_TIMEOUT(init->done, 10000);
+            QCOMPARE(bool(init->error), linkLost);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!ParsedJson::holdsSpareMemory(), 5000);
+    }
+
     void localEchoThenTheServersCopyUnderTheSameKey() {
         Harness h;
         QVERIFY(h.init());

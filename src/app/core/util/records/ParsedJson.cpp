@@ -97,21 +97,34 @@ std::unique_ptr<simdjson::dom::parser>& largeParser() {
     return parser;
 }
 
-// Drops the large parser and document once the application's loop has handled what is pending.
-// A thread without that loop (tests, benchmarks, fuzzing) has no turn that ends: it keeps them
-// for its next large text, as a caller that keeps its own simdjson parser does, until
-// releaseSpareMemory() or the thread's end.
+// The KeepWarm tokens alive on this thread.
+thread_local int warmKeepers = 0;
+
+// Drops the large parser and document once the application's loop has handled what is pending
+// and no KeepWarm lives. A thread without that loop (tests, benchmarks, fuzzing) has no turn
+// that ends: it keeps them for its next large text, as a caller that keeps its own simdjson
+// parser does, until releaseSpareMemory() or the thread's end.
 void releaseWhenIdle() {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
+    if (!app || QThread::currentThread() != app->thread() || warmKeepers > 0)
         return;
     thread_local bool queued = false;
     if (!std::exchange(queued, true)) {
         QTimer::singleShot(0, app, [] {
             queued = false;
-            ParsedJson::releaseSpareMemory();
+            // A token taken later in the turn that queued this keeps the memory after all.
+            if (warmKeepers == 0)
+                ParsedJson::releaseSpareMemory();
         });
     }
+}
+
+// The capacity of the parser or document that replaces a kept one too small for a text of
+// `size` bytes: room for twice the text. A load's answers tend to grow (a widget's users, then
+// all users, then all chats), and with that room the next one fits the memory already faulted
+// in. The room costs address space only: a text touches the part it fills.
+std::size_t grownCapacity(std::size_t size) {
+    return 2 * size;
 }
 
 simdjson::dom::parser* parserFor(std::size_t size) {
@@ -120,10 +133,13 @@ simdjson::dom::parser* parserFor(std::size_t size) {
     auto& large = largeParser();
     if (large && large->capacity() >= size)
         return large.get();
-    if (large)
+    std::size_t capacity = size;
+    if (large) {
+        capacity = grownCapacity(size);
         forgetHugePages(*large);
+    }
     large = std::make_unique<simdjson::dom::parser>();
-    if (prepare(*large, size)) {
+    if (prepare(*large, capacity)) {
         adviseHugePages(*large);
         return large.get();
     }
@@ -213,13 +229,18 @@ ParsedJson ParsedJson::parse(std::string_view text, std::size_t readableAfter) {
         content->document.allocate(std::max<std::size_t>(text.size(), kPooledMinimum)) !=
             simdjson::SUCCESS)
         content->document = simdjson::dom::document();
-    if (auto& spare = spareDocument();
-        text.size() > kSharedParserLimit && spare && spare->capacity() >= text.size()) {
-        content->document = std::move(*spare);
+    std::size_t capacity = text.size();
+    if (auto& spare = spareDocument(); text.size() > kSharedParserLimit && spare) {
+        if (spare->capacity() >= text.size()) {
+            content->document = std::move(*spare);
+        } else {
+            capacity = grownCapacity(text.size());
+            forgetHugePages(*spare);
+        }
         spare.reset();
     }
     if (text.size() > kSharedParserLimit && content->document.capacity() < text.size() &&
-        content->document.allocate(text.size()) == simdjson::SUCCESS)
+        content->document.allocate(capacity) == simdjson::SUCCESS)
         adviseHugePages(content->document);
     // simdjson reads up to SIMDJSON_PADDING bytes past the text; without that many readable
     // bytes there, it parses a padded copy.
@@ -253,6 +274,19 @@ void ParsedJson::releaseSpareMemory() {
         forgetHugePages(*spare);
         spare.reset();
     }
+}
+
+bool ParsedJson::holdsSpareMemory() {
+    return largeParser() || spareDocument();
+}
+
+ParsedJson::KeepWarm::KeepWarm() {
+    ++warmKeepers;
+}
+
+ParsedJson::KeepWarm::~KeepWarm() {
+    if (--warmKeepers == 0 && holdsSpareMemory())
+        releaseWhenIdle();
 }
 
 JsonNode ParsedJson::root() const {

@@ -33,9 +33,24 @@ public:
     static ParsedJson parseBytes(QByteArray text);
 
     // Drops the parser and the document memory kept for large texts (a few times the size of
-    // the largest one read). The application's loop drops them once its turn ends; a thread
-    // without that loop keeps them until this or its end.
+    // the largest one read). The application's loop drops them once its turn ends (unless a
+    // KeepWarm lives); a thread without that loop keeps them until this or its end.
     static void releaseSpareMemory();
+    // Whether this thread holds that parser or document memory.
+    static bool holdsSpareMemory();
+
+    // Held by the code that runs a load for as long as the load lasts: while one lives, the
+    // application's loop keeps the large parser and document from one turn to the next, so
+    // that the load's large answers, which come in turns of their own, parse in memory already
+    // at hand instead of paying the page faults of fresh memory each. When the last one goes,
+    // they go at the end of that turn. Created and destroyed on the same thread.
+    class PARLORA_APP_EXPORT KeepWarm {
+    public:
+        KeepWarm();
+        ~KeepWarm();
+        KeepWarm(const KeepWarm&) = delete;
+        KeepWarm& operator=(const KeepWarm&) = delete;
+    };
 
     // A tree that already exists, for callers that hold one.
     explicit ParsedJson(Json tree);

@@ -15,6 +15,7 @@
 #include "core/util/libs/push_id/PushIdGenerator.h"
 #include "core/util/memory/MemoryRelease.h"
 #include "core/util/records/JsonReader.h"
+#include "core/util/records/ParsedJson.h"
 #include "core/util/records/RecordError.h"
 #include "core/util/records/TextPool.h"
 #include "domains/app/controllers/AppSession.h"
@@ -241,6 +242,7 @@ QCoro::Task<SocketIoArgs> ChatServerService::requestMap(const char* name) {
 // ---- loads ----
 
 QCoro::Task<> ChatServerService::_load() {
+    const ParsedJson::KeepWarm warm;
     // Started together, in this order; the answers may come in any order.
     std::vector<QCoro::Task<>> loads;
     loads.push_back(loadUsers(requestMap(kUsersRequest), false));
@@ -285,6 +287,7 @@ QList<K> goneKeys(const OrderedMap<K, V>& stored, const QSet<K>& present) {
 
 QCoro::Task<> ChatServerService::_reload() {
     QPointer self(this);
+    const ParsedJson::KeepWarm warm;
     // Every request goes out at once: the server prepares the large answers while the small
     // ones are read. They are stored in their order all the same: the widget assignments and
     // quick replies first, since the users' and chats' events that follow redraw the lists
@@ -323,9 +326,10 @@ QCoro::Task<> ChatServerService::_reload() {
 // The loads read their records straight from the answer's parsed frame, which goes as soon as
 // they are read; each keeps the texts its records repeat once (TextPool), for as long as it
 // reads and never across an await. The memory goes back to the system once the whole load is
-// in, and once reloads have stopped coming: freed between its parts, or between the reloads of
-// a link that comes and goes, it would be taken again at once by the next answer, and each
-// round trip to the system costs the page faults of memory handed out afresh.
+// in, and once reloads have stopped coming; the parser of large answers stays at hand for as
+// long as a load runs (ParsedJson::KeepWarm). Freed between its parts, or between the reloads
+// of a link that comes and goes, that memory would be taken again at once by the next answer,
+// and each round trip to the system costs the page faults of memory handed out afresh.
 QCoro::Task<> ChatServerService::loadUsers(QCoro::Task<SocketIoArgs> answer, bool reload) {
     QList<fire::User> users;
     QSet<QString> present;
