@@ -14,6 +14,7 @@
 #include "core/util/libs/push_id/PushIdGenerator.h"
 #include "core/util/memory/MemoryRelease.h"
 #include "core/util/records/JsonNode.h"
+#include "core/util/records/ParsedJson.h"
 #include "core/util/records/TextPool.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/app/models/AppData.h"
@@ -153,25 +154,32 @@ QCoro::Task<> FireDbService::init(QString token) {
 
 QCoro::Task<> FireDbService::_load() {
     QPointer<FireDbService> self(this);
-    // Started together, in this order; they end in any order.
-    std::vector<QCoro::Task<>> loads;
-    loads.push_back(loadUsers());
-    loads.push_back(loadUserKeys());
-    loads.push_back(loadQuickReplies());
-    loads.push_back(loadChats());
-    if (visitorsEnabled()) {
-        loads.push_back(loadVisitorKeys());
-        loads.push_back(loadVisitors());
-    }
+    // The large answers (the reads, then the listeners' first values) parse in the memory of
+    // the ones before, and that memory goes back to the system once, when the whole load is
+    // in: handed back between the parts, it would be taken again at once, page by page.
     std::exception_ptr failure;
-    for (auto& load : loads) {
-        try {
-            co_await std::move(load);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
+    {
+        const ParsedJson::KeepWarm warm;
+        // Started together, in this order; they end in any order.
+        std::vector<QCoro::Task<>> loads;
+        loads.push_back(loadUsers());
+        loads.push_back(loadUserKeys());
+        loads.push_back(loadQuickReplies());
+        loads.push_back(loadChats());
+        if (visitorsEnabled()) {
+            loads.push_back(loadVisitorKeys());
+            loads.push_back(loadVisitors());
+        }
+        for (auto& load : loads) {
+            try {
+                co_await std::move(load);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
         }
     }
+    releaseFreedMemory();
     if (failure)
         std::rethrow_exception(failure);
     if (!self)
@@ -238,7 +246,6 @@ QCoro::Task<> FireDbService::loadUsers() {
                     addUserWithoutEvents(*user);
             });
     }
-    releaseFreedMemory();
     ChildListener added;
     added.added = [this](const QString& key, const Json& child) {
         createUser(fire::User::fromSnapshot(key, child, time()));
@@ -370,7 +377,6 @@ QCoro::Task<> FireDbService::loadChats() {
                     addChatWithoutEvents(*chat);
             });
     }
-    releaseFreedMemory();
     ChildListener added;
     added.added = [this](const QString& key, const Json& child) {
         if (auto chat = readChild<fire::FireChat>(
@@ -430,7 +436,6 @@ QCoro::Task<> FireDbService::loadVisitors() {
                     addVisitorWithoutEvents(*visitor);
             });
     }
-    releaseFreedMemory();
     checkVisitorsCount();
     // Every visitor that appears after the first read is reported, however many arrive at
     // once; the first value repeats the ones read, which are skipped.
