@@ -53,6 +53,10 @@ private slots:
             << R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,)"
                R"("k10":10,"k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k3":"x"})"
             << true;
+        QTest::newRow("repeated key as the last of sixteen members")
+            << R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,)"
+               R"("k10":10,"k11":11,"k12":12,"k13":13,"k14":14,"k0":"x"})"
+            << true;
         QTest::newRow("repeated long key in a large object") << [] {
             QString text = QStringLiteral("{");
             for (int i = 0; i < 40; ++i)

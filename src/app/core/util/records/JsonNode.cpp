@@ -70,7 +70,10 @@ std::size_t JsonNode::size() const {
     if (counted < 0xFFFFFF)
         return counted;
     std::size_t walked = 0;
-    forEachElement([&](const JsonNode&) { ++walked; });
+    if (type() == '{')
+        walkMembers([&](const JsonNode&, const JsonNode&) { ++walked; });
+    else
+        forEachElement([&](const JsonNode&) { ++walked; });
     return walked;
 }
 
@@ -90,19 +93,25 @@ std::optional<JsonNode> JsonNode::find(std::string_view key) const {
 }
 
 bool JsonNode::hasRepeatedKeys() const {
-    std::array<std::string_view, kScanLimit> few;
-    std::size_t count = 0;
+    // The member count is on the tape (up to its saturation): a large map is not walked once
+    // more only to be counted, a walk whose every key is a cache miss in a large document.
+    constexpr std::size_t kSaturated = 0xFFFFFF;
+    auto count = std::size_t((word() >> 32) & kSaturated);
     bool repeated = false;
-    walkMembers([&](const JsonNode& name, const JsonNode&) {
-        const std::string_view key = name.text();
-        if (count < kScanLimit) {
-            for (std::size_t i = 0; i < count && !repeated; ++i) repeated = sameKey(few[i], key);
-            few[count] = key;
-        }
-        ++count;
-    });
-    if (repeated || count <= kScanLimit)
+    if (count <= kScanLimit) {
+        std::array<std::string_view, kScanLimit> few;
+        std::size_t seen = 0;
+        walkMembers([&](const JsonNode& name, const JsonNode&) {
+            const std::string_view key = name.text();
+            for (std::size_t i = 0; i < seen && !repeated; ++i) repeated = sameKey(few[i], key);
+            few[seen++] = key;
+        });
         return repeated;
+    }
+    if (count == kSaturated) {
+        count = 0;
+        walkMembers([&](const JsonNode&, const JsonNode&) { ++count; });
+    }
     // A large map (thousands of chats or users): an open-addressing table of the keys' places
     // on the tape, one allocation for the whole object.
     const std::size_t slots = std::bit_ceil(count * 2);

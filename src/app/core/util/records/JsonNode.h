@@ -130,7 +130,8 @@ public:
         return {at + sizeof length, length};
     }
 
-    // The number of elements of a list.
+    // The number of elements of a list, or of members of an object as written (a repeated key
+    // as often as it comes).
     std::size_t size() const;
 
     // An object's member (its last value when the key comes twice); nothing when absent.

@@ -390,13 +390,13 @@ private:
             return values;
         std::size_t next = 0;  // members usually come in field order: look there first
         json.forEachWrittenMember([&](std::string_view name, const JsonNode& value) {
-            for (std::size_t step = 0; step < kFieldCount; ++step) {
-                const std::size_t i = (next + step) % kFieldCount;
+            for (std::size_t step = 0, i = next; step < kFieldCount; ++step) {
                 if (sameKey(keys[i], name)) {
                     values[i] = value;
-                    next = i + 1;
+                    next = i + 1 == kFieldCount ? 0 : i + 1;
                     return;
                 }
+                i = i + 1 == kFieldCount ? 0 : i + 1;
             }
         });
         return values;

@@ -15,6 +15,7 @@ std::optional<OrderedMap<qint64, UserAlias>> User::aliasesFromJson(const FieldIn
     if (!value.isObject())
         in.failKind(QStringLiteral("a map of aliases by widget id"));
     OrderedMap<qint64, UserAlias> result;
+    result.reserve(qsizetype(value.size()));
     value.forEachMember([&](std::string_view key, const JsonNode& alias) {
         const auto widgetId = parseInt64(key);
         if (!widgetId)
