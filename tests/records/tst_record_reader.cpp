@@ -104,7 +104,8 @@ private slots:
     }
 
     // Texts read from JSON are what Qt's own UTF-8 decoder makes of their bytes, whichever way
-    // they are widened.
+    // they are widened, pooled or not; a text is found to be its bytes, and no longer once any
+    // one of its characters differs, whichever step of the comparison meets it.
     void textsDecodeAsUtf8_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray("");
@@ -132,6 +133,15 @@ private slots:
         QCOMPARE(text, QString::fromUtf8(bytes));
         QCOMPARE(text.size(), QString::fromUtf8(bytes).size());
         QVERIFY(!text.isNull());
+        const std::string_view utf8(bytes.constData(), std::size_t(bytes.size()));
+        QCOMPARE(uniqueTextOf(utf8), text);
+        QVERIFY(isTextOf(text, utf8));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            QString changed = text;
+            changed[i] = QChar(char16_t(text[i].unicode() ^ 1));
+            QVERIFY2(!isTextOf(changed, utf8), qPrintable(QString::number(i)));
+        }
+        QVERIFY(!isTextOf(text + u'x', utf8));
     }
 
     void dateTimeTexts_data() {

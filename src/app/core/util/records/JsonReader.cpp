@@ -1,5 +1,8 @@
 #include "core/util/records/JsonReader.h"
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
+
 #include "core/util/records/TextPool.h"
 
 #include <charconv>
@@ -14,23 +17,28 @@
 
 namespace {
 
-// Checks and widens ASCII bytes `Count` (16, 8 or 4) at a time, the last step overlapping the
-// one before it instead of a loop over the few bytes left; `size` is at least `Count`.
 #if defined(__SSE2__)
+// `Count` (16, 8 or 4) bytes from `at` in the low bytes of a register.
+template <std::size_t Count>
+__m128i asciiChunk(const char* at) {
+    if constexpr (Count == 16) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    } else if constexpr (Count == 8) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    } else {
+        std::int32_t word;
+        std::memcpy(&word, at, sizeof word);
+        return _mm_cvtsi32_si128(word);
+    }
+}
+
+// Checks and widens ASCII bytes `Count` at a time, the last step overlapping the one before it
+// instead of a loop over the few bytes left; `size` is at least `Count`.
 template <std::size_t Count>
 bool widenAsciiBy(const char* in, std::size_t size, char16_t* out) {
     const __m128i zero = _mm_setzero_si128();
     const auto step = [&](std::size_t at) {
-        __m128i bytes;
-        if constexpr (Count == 16) {
-            bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-        } else if constexpr (Count == 8) {
-            bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
-        } else {
-            std::int32_t word;
-            std::memcpy(&word, in + at, sizeof word);
-            bytes = _mm_cvtsi32_si128(word);
-        }
+        const __m128i bytes = asciiChunk<Count>(in + at);
         if (_mm_movemask_epi8(bytes) != 0)
             return false;
         const __m128i low = _mm_unpacklo_epi8(bytes, zero);
@@ -47,6 +55,35 @@ bool widenAsciiBy(const char* in, std::size_t size, char16_t* out) {
     for (std::size_t at = 0; at + Count < size; at += Count) {
         if (!step(at))
             return false;
+    }
+    return step(size - Count);
+}
+
+// Compares ASCII bytes with as many characters in the same steps; `size` is at least `Count`.
+// Gives 1 when they are equal, 0 when an ASCII byte differs from its character, and -1 at a
+// byte that is not ASCII.
+template <std::size_t Count>
+int compareAsciiBy(const char* in, std::size_t size, const char16_t* chars) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto step = [&](std::size_t at) {
+        const __m128i bytes = asciiChunk<Count>(in + at);
+        if (_mm_movemask_epi8(bytes) != 0)
+            return -1;
+        const auto* held = reinterpret_cast<const __m128i*>(chars + at);
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        if constexpr (Count == 4)
+            return (_mm_movemask_epi8(_mm_cmpeq_epi16(low, _mm_loadl_epi64(held))) & 0xFF) == 0xFF
+                       ? 1
+                       : 0;
+        int equal = _mm_movemask_epi8(_mm_cmpeq_epi16(low, _mm_loadu_si128(held)));
+        if constexpr (Count == 16)
+            equal &= _mm_movemask_epi8(
+                _mm_cmpeq_epi16(_mm_unpackhi_epi8(bytes, zero), _mm_loadu_si128(held + 1)));
+        return equal == 0xFFFF ? 1 : 0;
+    };
+    for (std::size_t at = 0; at + Count < size; at += Count) {
+        if (const int result = step(at); result != 1)
+            return result;
     }
     return step(size - Count);
 }
@@ -88,6 +125,39 @@ bool widenAscii(std::string_view text, char16_t* out) {
 }  // namespace
 
 const Json FieldInput::kAbsent;
+
+bool isTextOf(const QString& text, std::string_view utf8) {
+    // ASCII bytes are compared with their characters several at a time, as they were widened;
+    // anything else goes through Qt's comparison of UTF-8 with UTF-16.
+    if (text.size() == qsizetype(utf8.size())) {
+        const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+        int ascii = -1;
+#if defined(__SSE2__)
+        if (utf8.size() >= 16)
+            ascii = compareAsciiBy<16>(utf8.data(), utf8.size(), chars);
+        else if (utf8.size() >= 8)
+            ascii = compareAsciiBy<8>(utf8.data(), utf8.size(), chars);
+        else if (utf8.size() >= 4)
+            ascii = compareAsciiBy<4>(utf8.data(), utf8.size(), chars);
+        else
+#endif
+        {
+            std::size_t i = 0;
+            for (; i < utf8.size(); ++i) {
+                const auto byte = static_cast<unsigned char>(utf8[i]);
+                if (byte >= 0x80)
+                    break;
+                if (chars[i] != byte)
+                    return false;
+            }
+            if (i == utf8.size())
+                return true;
+        }
+        if (ascii >= 0)
+            return ascii == 1;
+    }
+    return QAnyStringView::equal(QUtf8StringView(utf8.data(), qsizetype(utf8.size())), text);
+}
 
 void FieldInput::failKind(const QString& expected) const {
     throw RecordError(QString::fromLatin1(m_record), QString::fromLatin1(m_field), expected,
@@ -154,6 +224,10 @@ QString textOf(std::string_view utf8) {
     if (TextPool* pool = TextPool::current();
         pool && !utf8.empty() && utf8.size() <= TextPool::kLongestShared)
         return pool->text(utf8, decodedText);
+    return decodedText(utf8);
+}
+
+QString uniqueTextOf(std::string_view utf8) {
     return decodedText(utf8);
 }
 
@@ -236,6 +310,12 @@ QString asText(const FieldInput& in) {
     return textOf(in.value().text());
 }
 
+QString asUniqueText(const FieldInput& in) {
+    if (!in.value().isText())
+        in.failKind(QStringLiteral("a text"));
+    return uniqueTextOf(in.value().text());
+}
+
 bool asBool(const FieldInput& in) {
     if (!in.value().isBool())
         in.failKind(QStringLiteral("a bool"));
@@ -259,6 +339,7 @@ OrderedMap<QString, QString> asTextMap(const FieldInput& in) {
     if (!in.value().isObject())
         in.failKind(QStringLiteral("a map of texts"));
     OrderedMap<QString, QString> result;
+    result.reserve(qsizetype(in.value().size()));
     in.value().forEachMember([&](std::string_view key, const JsonNode& value) {
         if (!value.isText())
             in.with(value).failKind(QStringLiteral("a map of texts"));

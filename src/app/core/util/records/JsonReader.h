@@ -82,6 +82,11 @@ PARLORA_APP_EXPORT QString jsonText(const Json& value);
 PARLORA_APP_EXPORT QString jsonText(const JsonNode& value);
 // A UTF-8 text as a QString; while a TextPool is active, a short one is its shared copy.
 PARLORA_APP_EXPORT QString textOf(std::string_view utf8);
+// The same, always a copy of its own: for a text that no other record shares (a record's own
+// key), which a pool would only hold in place of one that does come again.
+PARLORA_APP_EXPORT QString uniqueTextOf(std::string_view utf8);
+// Whether `text` is what textOf(utf8) gives.
+PARLORA_APP_EXPORT bool isTextOf(const QString& text, std::string_view utf8);
 
 // A finite double's integer part, or nothing when it does not fit in 64 bits.
 PARLORA_APP_EXPORT std::optional<qint64> truncateToInt64(double value);
@@ -98,6 +103,8 @@ PARLORA_APP_EXPORT qint64 asInteger(const FieldInput& in);       // an integral 
 inline constexpr qint64 kMaxCount = 1'000'000'000;
 PARLORA_APP_EXPORT qint64 asCount(const FieldInput& in);
 PARLORA_APP_EXPORT QString asText(const FieldInput& in);
+// A text that no other record of a load shares (a record's own key): see uniqueTextOf.
+PARLORA_APP_EXPORT QString asUniqueText(const FieldInput& in);
 PARLORA_APP_EXPORT bool asBool(const FieldInput& in);
 PARLORA_APP_EXPORT QStringList asTextList(const FieldInput& in);
 PARLORA_APP_EXPORT OrderedMap<QString, QString> asTextMap(const FieldInput& in);

@@ -1,10 +1,8 @@
 #include "core/util/records/TextPool.h"
 
-#include <QAnyStringView>
-#include <QUtf8StringView>
-
 #include <utility>
 
+#include "core/util/records/JsonReader.h"
 #include "core/util/records/TextHash.h"
 
 namespace {
@@ -12,25 +10,6 @@ namespace {
 // Read for every text a record takes: initial-exec spares each look a call into the dynamic
 // linker (the application library is linked at start, never opened later).
 thread_local TextPool* currentPool __attribute__((tls_model("initial-exec"))) = nullptr;
-
-// Whether `text` is what `utf8` decodes to: ASCII bytes against its characters one by one,
-// anything else through Qt's comparison of UTF-8 with UTF-16.
-bool decodesTo(std::string_view utf8, const QString& text) {
-    if (text.size() == qsizetype(utf8.size())) {
-        const QChar* chars = text.constData();
-        std::size_t i = 0;
-        for (; i < utf8.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(utf8[i]);
-            if (byte >= 0x80)
-                break;
-            if (chars[i].unicode() != byte)
-                return false;
-        }
-        if (i == utf8.size())
-            return true;
-    }
-    return QAnyStringView::equal(QUtf8StringView(utf8.data(), qsizetype(utf8.size())), text);
-}
 
 }  // namespace
 
@@ -51,9 +30,9 @@ QString TextPool::text(std::string_view utf8, QString (*decode)(std::string_view
         m_sets = std::make_unique<Set[]>(kSets);
     const std::size_t hash = textHash(utf8);
     Set& set = m_sets[hash & (kSets - 1)];
-    if (set.recent.hash == hash && decodesTo(utf8, set.recent.text))
+    if (set.recent.hash == hash && isTextOf(set.recent.text, utf8))
         return set.recent.text;
-    if (set.older.hash == hash && decodesTo(utf8, set.older.text)) {
+    if (set.older.hash == hash && isTextOf(set.older.text, utf8)) {
         std::swap(set.recent, set.older);
         return set.recent.text;
     }

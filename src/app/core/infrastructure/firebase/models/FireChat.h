@@ -56,7 +56,7 @@ public:
         using namespace readers;
         using record_ops::field;
         return std::tuple{
-            field("key", &Data::key, optional<asText>),
+            field("key", &Data::key, optional<asUniqueText>),
             field("siteId", &Data::siteId, required<asTruncatedInt>),
             field("apiId", &Data::apiId, required<asTruncatedInt>),
             field("widgetId", &Data::widgetId, required<asTruncatedInt>),

@@ -36,7 +36,7 @@ public:
         using namespace readers;
         using record_ops::field;
         return std::tuple{
-            field("key", &Data::key, optional<asText>),
+            field("key", &Data::key, optional<asUniqueText>),
             field("sender", &Data::sender, required<asText>),
             field("sentAt", &Data::sentAt, sentAtFromJson),
             field("status", &Data::status, statusFromJson),

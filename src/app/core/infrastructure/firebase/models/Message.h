@@ -51,7 +51,7 @@ public:
         using record_ops::field;
         return std::tuple{
             field("id", &Data::id, optional<asTruncatedInt>),
-            field("key", &Data::key, optional<asText>),
+            field("key", &Data::key, optional<asUniqueText>),
             field("type", &Data::type, typeFromJson),
             field("subType", &Data::subType, subTypeFromJson),
             field("sender", &Data::sender, required<asText>),

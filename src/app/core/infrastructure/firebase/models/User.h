@@ -51,7 +51,7 @@ public:
         using namespace readers;
         using record_ops::field;
         return std::tuple{
-            field("key", &Data::key, optional<asText>),
+            field("key", &Data::key, optional<asUniqueText>),
             field("apiId", &Data::apiId, optional<asTruncatedInt>),
             field("apiVisitId", &Data::apiVisitId, optional<asTruncatedInt>),
             field("apiVisitorId", &Data::apiVisitorId, optional<asTruncatedInt>),

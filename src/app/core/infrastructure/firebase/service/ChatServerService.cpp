@@ -48,6 +48,21 @@ std::optional<R> readEntry(const char* what, std::string_view key, Read read) {
     }
 }
 
+// Marks an entry of a reload's answer as present under its map key and under the key of the
+// record read from it (`recordKey`; the two differ when the entry names another). The record's
+// key is a text of its own, and usually the map key's very text: then that copy is the one
+// kept, rather than a second one made for the map key.
+void markPresent(QSet<QString>& present, std::string_view key,
+                 const std::optional<QString>& recordKey) {
+    if (recordKey && isTextOf(*recordKey, key)) {
+        present.insert(*recordKey);
+        return;
+    }
+    present.insert(textOf(key));
+    if (recordKey)
+        present.insert(*recordKey);
+}
+
 // Request payloads, built outside the coroutines (GCC 12 cannot keep braced lists of string
 // literals in a coroutine frame).
 Json payload(const char* key, Json value) {
@@ -340,13 +355,11 @@ QCoro::Task<> ChatServerService::loadUsers(QCoro::Task<SocketIoArgs> answer, boo
         users.reserve(entries);
         present.reserve(entries);
         args.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
-            const QString entryKey = *present.insert(textOf(key.text()));
-            if (auto user = readEntry<fire::User>(
-                    "user", key.text(), [&] { return fire::User::fromJson(value, key, time()); })) {
-                if (user->key() && *user->key() != entryKey)
-                    present.insert(*user->key());
+            auto user = readEntry<fire::User>(
+                "user", key.text(), [&] { return fire::User::fromJson(value, key, time()); });
+            markPresent(present, key.text(), user ? user->key() : std::nullopt);
+            if (user)
                 users << *user;
-            }
         });
     }
     if (reload) {
@@ -409,16 +422,17 @@ QCoro::Task<> ChatServerService::loadChats(QCoro::Task<SocketIoArgs> answer, boo
         chats.reserve(entries);
         present.reserve(entries);
         args.front().forEachEntry([&](const JsonNode& key, const JsonNode& value) {
-            present.insert(textOf(key.text()));
-            if (const auto ownKey = member(value, "key");
-                ownKey && ownKey->isText() && ownKey->text() != key.text())
-                present.insert(textOf(ownKey->text()));
             const auto apiId = member(value, "apiId");
-            if (!apiId || apiId->isNull())
-                return;
-            if (auto chat = readEntry<fire::FireChat>("chat", key.text(), [&] {
+            std::optional<fire::FireChat> chat;
+            if (apiId && !apiId->isNull())
+                chat = readEntry<fire::FireChat>("chat", key.text(), [&] {
                     return fire::FireChat::fromJson(value, key, time());
-                }))
+                });
+            markPresent(present, key.text(), chat ? chat->key() : std::nullopt);
+            if (const auto ownKey = member(value, "key");
+                !chat && ownKey && ownKey->isText() && ownKey->text() != key.text())
+                present.insert(textOf(ownKey->text()));
+            if (chat)
                 chats << *chat;
         });
     }

@@ -57,6 +57,17 @@ std::optional<R> readChild(const char* what, const QString& key, Read read) {
     }
 }
 
+// The same for a child of a parsed answer, whose key becomes a text only for the log.
+template <class R, class Read>
+std::optional<R> readChild(const char* what, std::string_view key, Read read) {
+    try {
+        return read();
+    } catch (const std::exception& error) {
+        qCWarning(lcFireDb).noquote() << what << "skipped:" << textOf(key) << error.what();
+        return std::nullopt;
+    }
+}
+
 // Field maps, built outside the coroutines (GCC 12 cannot keep braced lists of string
 // literals in a coroutine frame).
 Json fields(const std::string& key, Json value) {
@@ -240,7 +251,7 @@ QCoro::Task<> FireDbService::loadUsers() {
         const TextPool texts;
         if (value.root().isObject())
             value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
-                if (auto user = readChild<fire::User>("user", textOf(key.text()), [&] {
+                if (auto user = readChild<fire::User>("user", key.text(), [&] {
                         return fire::User::fromSnapshot(key, child, time());
                     }))
                     addUserWithoutEvents(*user);
@@ -371,7 +382,7 @@ QCoro::Task<> FireDbService::loadChats() {
                 const auto apiId = child.isObject() ? child.find("apiId") : std::nullopt;
                 if (!apiId || apiId->isNull())
                     return;
-                if (auto chat = readChild<fire::FireChat>("chat", textOf(key.text()), [&] {
+                if (auto chat = readChild<fire::FireChat>("chat", key.text(), [&] {
                         return fire::FireChat::fromSnapshot(key, child, time());
                     }))
                     addChatWithoutEvents(*chat);
