@@ -8,6 +8,7 @@
 #include "HostPlugins.h"
 #include "core/crash/CrashGuard.h"
 #include "core/platform/PluginRegistry.h"
+#include "core/util/memory/MemoryRelease.h"
 #include "main/AppEntry.h"
 #include "main/RendererChoice.h"
 
@@ -28,6 +29,7 @@ public:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    shareOneHeap();
     configureUiScale();
     GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Parlora"));

@@ -12,3 +12,9 @@ void releaseFreedMemory() {
     malloc_trim(0);
 #endif
 }
+
+void shareOneHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
