@@ -28,7 +28,7 @@ ColumnLayout {
 
     // What is selected in the messages, kept by message key so scrolling keeps it.
     SelectionTransformer {
-        id: selection
+        id: messageSelection
         model: root.messages
         area: list
         onStarted: list.forceActiveFocus()
@@ -55,19 +55,19 @@ ColumnLayout {
         activeFocusOnTab: true
         Keys.onPressed: (event) => {
             if (event.matches(StandardKey.Copy)) {
-                selection.copy()
+                messageSelection.copy()
                 event.accepted = true
             } else if (event.matches(StandardKey.SelectAll)) {
-                selection.selectAll()
+                messageSelection.selectAll()
                 event.accepted = true
             }
         }
         TapHandler {
             acceptedButtons: Qt.LeftButton
             onTapped: (eventPoint) => {
-                const hit = selection.hitTest(list.mapToItem(null, eventPoint.position))
+                const hit = messageSelection.hitTest(list.mapToItem(null, eventPoint.position))
                 if (hit.key === undefined)
-                    selection.clear()
+                    messageSelection.clear()
             }
         }
 
@@ -81,7 +81,7 @@ ColumnLayout {
         delegate: MessageBody {
             width: list.width - 2 * AppThemes.bubblePadding
             x: AppThemes.bubblePadding
-            selection: selection
+            selection: messageSelection
             onEditRequested: (key) => root.editRequested(key)
         }
 
