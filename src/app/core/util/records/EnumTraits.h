@@ -64,6 +64,27 @@ std::optional<E> enumFromName(QStringView text) {
 // readers of bulk loads take many enumerations); other text goes through the Unicode rules.
 template <WireEnum E>
 std::optional<E> enumFromName(std::string_view utf8) {
+    const auto& names = EnumTraits<E>::wireNames;
+    static_assert(
+        [] {
+            const auto& all = EnumTraits<E>::wireNames;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                for (const char c : all[i])
+                    if (c >= 'A' && c <= 'Z')
+                        return false;
+                for (std::size_t j = 0; j < i; ++j)
+                    if (all[j] == all[i])
+                        return false;
+            }
+            return true;
+        }(),
+        "wire names are distinct and lower-case");
+    // The usual case first: the wire name as it is, which no other (lower-case, distinct) name
+    // could match.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == utf8)
+            return static_cast<E>(i);
+    }
     const auto lower = [](char c) {
         return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
     };
@@ -72,7 +93,6 @@ std::optional<E> enumFromName(std::string_view utf8) {
             return enumFromName<E>(
                 QStringView(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
     }
-    const auto& names = EnumTraits<E>::wireNames;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].size() != utf8.size())
             continue;
