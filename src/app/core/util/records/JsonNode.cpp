@@ -86,7 +86,7 @@ std::optional<JsonNode> JsonNode::find(std::string_view key) const {
     }
     std::optional<JsonNode> last;
     walkMembers([&](const JsonNode& name, const JsonNode& value) {
-        if (name.text() == key)
+        if (sameKey(name.text(), key))
             last = value;
     });
     return last;
