@@ -16,6 +16,7 @@
 #include "core/util/memory/MemoryRelease.h"
 #include "core/util/records/JsonReader.h"
 #include "core/util/records/ParsedJson.h"
+#include "core/util/records/ReadOrSkip.h"
 #include "core/util/records/RecordError.h"
 #include "core/util/records/TextPool.h"
 #include "domains/app/controllers/AppSession.h"
@@ -37,15 +38,10 @@ constexpr const char* kChatsRequest = "getAllChats";
 constexpr const char* kVisitorKeysRequest = "getAllVisitorsKeys";
 constexpr const char* kVisitorsRequest = "getAllVisitors";
 
-// A map entry read as a record; the entry is skipped (and logged) when it cannot be read.
+// A map entry read as a record, or skipped and logged when it cannot be read.
 template <class R, class Read>
 std::optional<R> readEntry(const char* what, std::string_view key, Read read) {
-    try {
-        return read();
-    } catch (const std::exception& error) {
-        qCWarning(lcChatServer).noquote() << what << "skipped:" << textOf(key) << error.what();
-        return std::nullopt;
-    }
+    return readOrSkip<R>(lcChatServer, what, key, std::move(read));
 }
 
 // Marks an entry of a reload's answer as present under its map key and under the key of the

@@ -15,6 +15,7 @@
 #include "core/util/memory/MemoryRelease.h"
 #include "core/util/records/JsonNode.h"
 #include "core/util/records/ParsedJson.h"
+#include "core/util/records/ReadOrSkip.h"
 #include "core/util/records/TextPool.h"
 #include "domains/app/controllers/AppSession.h"
 #include "domains/app/models/AppData.h"
@@ -46,26 +47,10 @@ DbService::UserKeyMap userKeyMap(const Json& map) {
     return out;
 }
 
-// A child read as a record; the child is skipped (and logged) when it cannot be read.
-template <class R, class Read>
-std::optional<R> readChild(const char* what, const QString& key, Read read) {
-    try {
-        return read();
-    } catch (const std::exception& error) {
-        qCWarning(lcFireDb).noquote() << what << "skipped:" << key << error.what();
-        return std::nullopt;
-    }
-}
-
-// The same for a child of a parsed answer, whose key becomes a text only for the log.
-template <class R, class Read>
-std::optional<R> readChild(const char* what, std::string_view key, Read read) {
-    try {
-        return read();
-    } catch (const std::exception& error) {
-        qCWarning(lcFireDb).noquote() << what << "skipped:" << textOf(key) << error.what();
-        return std::nullopt;
-    }
+// A child read as a record, or skipped and logged when it cannot be read.
+template <class R, class Key, class Read>
+std::optional<R> readChild(const char* what, const Key& key, Read read) {
+    return readOrSkip<R>(lcFireDb, what, key, std::move(read));
 }
 
 // Field maps, built outside the coroutines (GCC 12 cannot keep braced lists of string
