@@ -344,6 +344,37 @@ private slots:
         peer.thaw();
     }
 
+    // A server that keeps the link alive but never answers fails the request at the answer
+    // deadline; the link stays up, a late answer finds nobody, and the next request works.
+    void unansweredRequestFailsAtTheDeadline() {
+        // The client's ping watchdog runs on the virtual clock too: the server's ping window
+        // is made longer than the deadline, so that the link outlives it.
+        ChatServerPeer::Options options;
+        options.pingIntervalMs = 100000;
+        ChatServerPeer peer(options);
+        QVERIFY(peer.start());
+        peer.fixture("getAllChats", Json::parse(R"({"c":{}})"));
+        auto client = makeClient(peer, m_time, peer.token());
+        QVERIFY(connectTo(*client));
+        peer.command("hold", {{"event", "operator/getAllUsers"}});
+        auto unanswered = probe(client->emitWithAck("operator/getAllUsers"));
+        QTRY_COMPARE_WITH_TIMEOUT(count(peer, "events"), 1, 5000);
+        m_time.advance(SocketIoOptions{}.answerDeadlineMs - 1);
+        QVERIFY(!unanswered->done);
+        m_time.advance(1);
+        QVERIFY(unanswered->done);
+        QCOMPARE(errorKind(unanswered->error), SocketIoError::Kind::NoAnswer);
+        QCOMPARE(client->pendingAcks(), 0);
+        QVERIFY(client->isConnected());
+
+        peer.command("release", {{"event", "operator/getAllUsers"}});
+        auto next = probe(client->emitWithAck("operator/getAllChats"));
+        QTRY_VERIFY_WITH_TIMEOUT(next->done, 5000);
+        QVERIFY(!next->error);
+        QCOMPARE(next->value->dump(), std::string(R"([{"c":{}}])"));
+        QVERIFY(client->isConnected());
+    }
+
     void closeFailsPendingAndStaysClosed() {
         ChatServerPeer peer;
         QVERIFY(peer.start());

@@ -130,6 +130,11 @@ QCoro::Task<SocketIoArgs> SocketIoClient::emitWithAck(QString event, std::option
         payload.push_back(std::move(*data));
     packet.setData(std::move(payload));
     auto ack = std::make_shared<PendingAck>();
+    ack->deadline = m_time.createTimer();
+    ack->deadline->setSingleShot(true);
+    connect(ack->deadline.get(), &AbstractTimer::timeout, this,
+            [this, id = *packet.id] { failUnanswered(id); });
+    ack->deadline->start(m_options.answerDeadlineMs);
     m_pendingAcks.emplace(*packet.id, ack);
     send(QStringLiteral("4") + packet.encode());
     // `this` may be gone once this resumes; only the ack is touched from here on. The awaiter
@@ -343,7 +348,24 @@ void SocketIoClient::failPendingAcks(SocketIoError::Kind kind, const char* what)
     }
 }
 
+void SocketIoClient::failUnanswered(qint64 id) {
+    const auto it = m_pendingAcks.find(id);
+    if (it == m_pendingAcks.end())
+        return;
+    auto ack = it->second;
+    m_pendingAcks.erase(it);
+    qCWarning(lcSocketIo) << "no acknowledgement within" << m_options.answerDeadlineMs << "ms";
+    ack->error = std::make_exception_ptr(
+        SocketIoError(SocketIoError::Kind::NoAnswer, "no acknowledgement within the deadline"));
+    settle(ack);
+}
+
 void SocketIoClient::settle(const std::shared_ptr<PendingAck>& ack) {
+    // Settling may run inside the deadline's own signal: the timer goes once that is over.
+    if (ack->deadline) {
+        ack->deadline->stop();
+        ack->deadline.release()->deleteLater();
+    }
     if (auto waiter = std::exchange(ack->waiter, nullptr))
         waiter.resume();
 }

@@ -69,7 +69,8 @@ public:
 
     // Emits `event` with `data` (or without arguments when none is given) and resumes with the
     // arguments of the acknowledgement. Throws SocketIoError when not connected, when the link
-    // drops before the answer, or when the client is closed meanwhile.
+    // drops before the answer, when no answer comes within the answer deadline, or when the
+    // client is closed meanwhile.
     QCoro::Task<SocketIoArgs> emitWithAck(QString event, std::optional<Json> data = std::nullopt);
 
     int pendingAcks() const { return static_cast<int>(m_pendingAcks.size()); }
@@ -88,6 +89,7 @@ private:
         std::optional<SocketIoArgs> result;
         std::exception_ptr error;
         std::coroutine_handle<> waiter;
+        std::unique_ptr<AbstractTimer> deadline;
     };
     struct AckAwaiter {
         std::shared_ptr<PendingAck> ack;
@@ -107,6 +109,7 @@ private:
     void restartWatchdog();
     void send(const QString& frame);
     void failPendingAcks(SocketIoError::Kind kind, const char* what);
+    void failUnanswered(qint64 id);
     static void settle(const std::shared_ptr<PendingAck>& ack);
 
     SocketIoOptions m_options;
