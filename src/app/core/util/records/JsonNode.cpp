@@ -93,10 +93,9 @@ std::optional<JsonNode> JsonNode::find(std::string_view key) const {
 }
 
 bool JsonNode::hasRepeatedKeys() const {
-    // The member count is on the tape (up to its saturation): a large map is not walked once
-    // more only to be counted, a walk whose every key is a cache miss in a large document.
-    constexpr std::size_t kSaturated = 0xFFFFFF;
-    auto count = std::size_t((word() >> 32) & kSaturated);
+    // The member count comes from the tape (size()): a large map is not walked once more only
+    // to be counted, a walk whose every key is a cache miss in a large document.
+    const std::size_t count = size();
     bool repeated = false;
     if (count <= kScanLimit) {
         std::array<std::string_view, kScanLimit> few;
@@ -107,10 +106,6 @@ bool JsonNode::hasRepeatedKeys() const {
             few[seen++] = key;
         });
         return repeated;
-    }
-    if (count == kSaturated) {
-        count = 0;
-        walkMembers([&](const JsonNode&, const JsonNode&) { ++count; });
     }
     // A large map (thousands of chats or users): an open-addressing table of the keys' places
     // on the tape, one allocation for the whole object.

@@ -14,7 +14,8 @@ bool isDigit(char16_t c) {
 bool isWord(char16_t c) {
     return isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
-// Anything but "@" and white space: what an e-mail address holds before and after its "@".
+// What an e-mail address holds on either side of its at sign: anything but another at sign
+// or white space.
 bool isEmailPartChar(char16_t c) {
     return c != u'@' && !isSpace(c);
 }
