@@ -80,9 +80,17 @@ runFlow('conversation', async (session) => {
     await a11y.waitFor(input);
     await session.screenshot('message-kinds');
     const list = await a11y.waitFor(t('message'), { role: 'list' });
+    // Up to the first message. How far a run of notches carries the list depends on how they
+    // fall in time; past its top it cannot go, so more follow until the first message shows.
     await run('xdotool', ['mousemove', '--sync', String(Math.round(list.box[0] + list.box[2] / 2)),
-        String(Math.round(list.box[1] + list.box[3] / 2)), 'click', '--repeat', '20', '--delay', '30', '4']);
-    await a11y.waitFor('Hello! Do you deliver to Moscow?');
+        String(Math.round(list.box[1] + list.box[3] / 2))]);
+    const up = () => run('xdotool', ['click', '--repeat', '20', '--delay', '30', '4']);
+    await up();
+    await waitFor('the first message', async () => {
+        if ((await a11y.dump()).some((n) => n.name === 'Hello! Do you deliver to Moscow?')) return true;
+        await up();
+        return false;
+    });
     await session.screenshot('message-kinds-top');
 
     // 2. The waiting chat: the composer is only the join button until the operator joins.

@@ -10,7 +10,7 @@
 // are sent to the visitor; then a drag from the middle of one message to the middle of the
 // next and Ctrl+C put both pieces on the clipboard, one per line.
 const assert = require('node:assert/strict');
-const { t, run, waitFor, clipboard, runFlow, settledScreen } = require('./harness');
+const { t, run, waitFor, clipboard, runFlow, wheelInto } = require('./harness');
 
 const GRINNING = '\u{1F600}';
 const WAVE_NAME = 'Waving Hand Sign';
@@ -63,23 +63,11 @@ runFlow('emoji', async (session) => {
     // with the tone bar is kept as a screenshot, and the medium tone goes in after the smiley.
     const grid = await a11y.waitFor('Smileys & People', { role: 'list' });
     // The press goes to the cell's middle: that much of it must show, clear of the grid's edges.
-    const inGrid = (n) => {
-        const middle = n.box[1] + n.box[3] / 2;
-        return middle >= grid.box[1] + 8 && middle <= grid.box[1] + grid.box[3] - 8;
-    };
-    // The wheel flicks the grid, further under load: after every turn wait for the grid's
-    // picture to stand still (a capture is much cheaper than reading the tree), and turn back
-    // when the hand has gone past the top. Until the hand is in the tree the grid turns a few
-    // notches at a time.
-    await run('xdotool', ['mousemove', '--sync', ...centre(grid).map(String)]);
-    const wave = await waitFor('the waving hand in the grid', async () => {
-        const cell = (await a11y.dump()).find((n) => n.name === WAVE_NAME && n.box && n.box[3] > 0);
-        if (cell && inGrid(cell)) return cell;
-        const button = cell && cell.box[1] < grid.box[1] ? '4' : '5';
-        await run('xdotool', ['click', '--repeat', cell ? '1' : '3', '--delay', '60', button]);
-        await settledScreen(session.home, { region: grid.box });
-        return null;
-    }, 150000);
+    const wave = await wheelInto(app, 'the waving hand in the grid', {
+        area: grid.box,
+        within: { name: 'Smileys & People', role: 'list' },
+        find: (nodes) => nodes.filter((n) => n.name === WAVE_NAME),
+    });
     const [waveX, waveY] = centre(wave);
     await run('xdotool', ['mousemove', '--sync', String(waveX), String(waveY), 'mousedown', '1']);
     await a11y.waitFor(`${WAVE_NAME}: Medium Skin Tone`);

@@ -118,6 +118,53 @@ async function settledScreen(scratchDir, { mustSettle = true, ms = WAIT_MS, regi
     return previous;
 }
 
+// Brings a control of a scrolled list into view with the mouse wheel, as the operator would,
+// and returns its node once its middle is at least `margin` inside `area` ([x, y, width,
+// height] on screen: the list, or the part of it the control must reach). `find(nodes)` gives
+// the candidates in a dump of the tree; until one shows in the tree the list turns
+// `direction` ('down' or 'up'). `within` ({name, role}) names the list, when the control is
+// one of its own: only the list's part of the tree is read then, and its nodes carry role,
+// name and place.
+//
+// A notch that comes while the list still moves adds to its speed, so a few notches in a row
+// carry it a distance that depends on how they fall in time, much further on a busy machine,
+// past the control before the tree ever showed it. So the wheel turns one notch at a time, each
+// once the list has stood still: it has moved since the last notch and two reads of the tree in
+// a row agree on where its controls are (a11y.py dump --still; a capture of the screen that
+// stays the same is no sign of rest while the app gets no processor time). From rest a notch
+// moves the list by less than it shows, so the control cannot pass by unseen and no turn can
+// carry it from one side to the other. A control kept by the list for reuse (still named, at
+// its old place outside the list) never counts as shown, and the candidate nearest to the area
+// steers.
+async function wheelInto(app, what, { area, find, within, direction = 'down', margin = 8, notches = 60 }) {
+    const [left, top, width, height] = area.map(Math.round);
+    const middle = (n) => n.box[1] + n.box[3] / 2;
+    const inside = (n) => middle(n) >= top + margin && middle(n) <= top + height - margin;
+    const distance = (n) => (middle(n) < top ? top - middle(n) : middle(n) - (top + height));
+    // Where the list's controls are: the nodes over the area, by name and place.
+    const picture = (nodes) => JSON.stringify(nodes
+        .filter((n) => n.box && n.box[0] + n.box[2] / 2 >= left && n.box[0] + n.box[2] / 2 <= left + width
+            && n.box[1] + n.box[3] > top && n.box[1] < top + height)
+        .map((n) => [n.name, n.box]));
+    await run('xdotool', ['mousemove', '--sync', String(Math.round(left + width / 2)), String(Math.round(top + height / 2))]);
+    let beforeNotch = null;
+    for (let turned = 0; ; turned += 1) {
+        const nodes = await waitFor(`the list to move and stand still (${what}, ${turned} notches)`, async () => {
+            const dump = await app.a11y.call('dump', ['--still', [left, top, width, height].join(','),
+                ...(within ? Accessibility.query(within.name, within) : [])], { timeout: 60000 });
+            return dump && picture(dump) !== beforeNotch && dump;
+        });
+        const candidates = find(nodes).filter((n) => n.box && n.box[3] > 0);
+        const shown = candidates.find(inside);
+        if (shown) return shown;
+        if (turned === notches) throw new Error(`${what} not in view after ${notches} notches of the wheel`);
+        const nearest = candidates.sort((a, b) => distance(a) - distance(b))[0];
+        if (nearest) direction = middle(nearest) < top + margin ? 'up' : 'down';
+        beforeNotch = picture(nodes);
+        await run('xdotool', ['click', direction === 'up' ? '4' : '5']);
+    }
+}
+
 // The running app: its output lines (stdout and stderr), its accessibility tree and its end.
 class App {
     constructor(binary, env, logFile) {
@@ -201,8 +248,8 @@ class Accessibility {
         this.app = app;
     }
 
-    async call(command, args = []) {
-        const r = await run(PYTHON, [A11Y, command, '--pid', String(this.app.pid), ...args], { timeout: 20000, okCodes: [0, 2] });
+    async call(command, args = [], { timeout = 20000 } = {}) {
+        const r = await run(PYTHON, [A11Y, command, '--pid', String(this.app.pid), ...args], { timeout, okCodes: [0, 2] });
         return r.code === 0 ? JSON.parse(r.stdout) : null;
     }
 
@@ -402,6 +449,6 @@ function runFlow(name, flow, serviceOptions = {}) {
 }
 
 module.exports = {
-    DEMO_LOGINS, WAIT_MS, t, option, run, pause, waitFor, clipboard, tokenStored, settledScreen, expectedCounts,
+    DEMO_LOGINS, WAIT_MS, t, option, run, pause, waitFor, clipboard, tokenStored, settledScreen, wheelInto, expectedCounts,
     App, Accessibility, Session, runFlow,
 };

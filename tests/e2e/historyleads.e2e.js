@@ -11,7 +11,7 @@
 // with blanks, which is sent as its digits alone and finds the lead. Screenshots of both
 // sections are kept.
 const assert = require('node:assert/strict');
-const { t, run, waitFor, runFlow } = require('./harness');
+const { t, run, waitFor, runFlow, wheelInto } = require('./harness');
 
 const HISTORY = '/api/chat/client/history/';
 const LEADS = '/api/chat/client/offline_messages/';
@@ -96,17 +96,14 @@ runFlow('historyleads', async (session) => {
 
     // 3a. A messenger chat may be continued: the button opens it again as a live chat, which
     // the chat list shows with the operator joining it.
-    // (Further down the list: the wheel brings it into view.)
-    await run('xdotool', ['mousemove', '--sync', String(Math.round(row.box[0] + row.box[2] / 2)), String(Math.round(row.box[1] + row.box[3] / 2))]);
-    // A row counts once its middle is on screen, between the list's top and the paginator.
-    const messengerRow = await waitFor('a messenger chat in the history', async () => {
-        const nodes = await a11y.dump();
-        const paginator = nodes.find((n) => n.name === '1' && n.role === 'push button' && n.box);
-        const middle = (n) => n.box[1] + n.box[3] / 2;
-        const found = nodes.find((n) => ['table row', 'list item', 'row'].includes(n.role) && n.box && n.box[0] > 70
-            && n.name.includes('Telegram user') && middle(n) >= row.box[1] && paginator && middle(n) < paginator.box[1] - 5);
-        if (!found) await run('xdotool', ['click', '5']);
-        return found;
+    // (Further down the list: the wheel brings it into view.) A row counts once its middle is on
+    // screen, between the list's top and the paginator.
+    const paginator = await a11y.waitFor('1', { role: 'push button' });
+    const messengerRow = await wheelInto(app, 'a messenger chat in the history', {
+        area: [row.box[0], row.box[1], row.box[2], paginator.box[1] - 5 - row.box[1]],
+        margin: 0,
+        find: (nodes) => nodes.filter((n) => ['table row', 'list item', 'row'].includes(n.role) && n.box
+            && n.box[0] > 70 && n.name.includes('Telegram user')),
     });
     await clickNode(messengerRow);
     await a11y.waitFor(t('join_to_chat'), { role: 'push button' });
