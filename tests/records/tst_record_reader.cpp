@@ -84,6 +84,22 @@ private slots:
         QVERIFY(!(ab == OrderedMap<QString, int>{{"a", 1}}));
     }
 
+    // A copy shares the index of a large map until one of the two changes.
+    void orderedMapCopiesChangeApart() {
+        OrderedMap<QString, int> map;
+        for (int i = 0; i < 40; ++i) map.insert(QString::number(i), i);
+        OrderedMap<QString, int> copy = map;
+        copy.insert(QStringLiteral("new"), -1);
+        copy.remove(QStringLiteral("0"));
+        QCOMPARE(map.size(), 40);
+        QCOMPARE(map.indexOf(QStringLiteral("0")), 0);
+        QCOMPARE(map.indexOf(QStringLiteral("39")), 39);
+        QVERIFY(!map.contains(QStringLiteral("new")));
+        QCOMPARE(copy.indexOf(QStringLiteral("1")), 0);
+        QCOMPARE(copy.indexOf(QStringLiteral("new")), 39);
+        QVERIFY(!copy.contains(QStringLiteral("0")));
+    }
+
     void truncation_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("expected");

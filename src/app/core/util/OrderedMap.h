@@ -2,11 +2,17 @@
 
 #include <QHash>
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
+
+#include <bit>
+#include <cstddef>
 
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // A map that keeps its entries in insertion order, for every place where the order of a map is
 // visible (server answers, the live store, per-chat maps).
@@ -14,7 +20,9 @@
 // Replacing the value of a held key keeps its position; removing a key and adding it again
 // moves it to the end. Lookups are linear for a handful of entries and go through a hash index
 // once the map grows, so a record's small maps stay cheap while the store's large maps stay
-// fast. Copies are cheap: both parts are implicitly shared Qt containers.
+// fast. The index holds positions only (the keys stay in the entries): a few bytes per key
+// beside the entries, where a hash of its own held a node with a copy of every key. Copies are
+// cheap: both parts are implicitly shared Qt containers.
 //
 // Equality is by content (the same keys with equal values, in any order), as for any map; use
 // entries() when the order itself matters.
@@ -40,8 +48,17 @@ public:
 
     // Position of `key` in insertion order, or -1.
     qsizetype indexOf(const K& key) const {
-        if (!m_index.isEmpty())
-            return m_index.value(key, -1);
+        if (m_index) {
+            const std::vector<quint32>& table = m_index->positions;
+            const std::size_t mask = table.size() - 1;
+            for (std::size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
+                const quint32 slot = table[i];
+                if (slot == kFree)
+                    return -1;
+                if (m_entries.at(slot - 1).first == key)
+                    return slot - 1;
+            }
+        }
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
             if (m_entries.at(i).first == key)
                 return i;
@@ -84,8 +101,8 @@ public:
             return;
         }
         m_entries.append(value_type(key, std::move(value)));
-        if (!m_index.isEmpty())
-            m_index.insert(key, m_entries.size() - 1);
+        if (m_index && std::size_t(2 * m_entries.size()) <= m_index->positions.size())
+            place(m_index->positions.data(), m_index->positions.size() - 1, m_entries.size() - 1);
         else if (m_entries.size() > kLinearLimit)
             rebuildIndex();
     }
@@ -105,18 +122,18 @@ public:
         if (i < 0)
             return false;
         m_entries.removeAt(i);
-        if (!m_index.isEmpty()) {
+        if (m_index) {
             if (m_entries.size() > kLinearLimit)
                 rebuildIndex();
             else
-                m_index.clear();
+                m_index.reset();
         }
         return true;
     }
 
     void clear() {
         m_entries.clear();
-        m_index.clear();
+        m_index.reset();
     }
 
     friend bool operator==(const OrderedMap& a, const OrderedMap& b) {
@@ -132,13 +149,34 @@ public:
 
 private:
     static constexpr qsizetype kLinearLimit = 8;
+    static constexpr quint32 kFree = 0;
 
-    void rebuildIndex() {
-        m_index.clear();
-        m_index.reserve(m_entries.size());
-        for (qsizetype i = 0; i < m_entries.size(); ++i) m_index.insert(m_entries.at(i).first, i);
+    static std::size_t slotOf(const K& key, std::size_t mask) {
+        return std::size_t(qHash(key, QHashSeed::globalSeed())) & mask;
     }
 
+    // Puts the entry at `position` into the first free slot from its key's own (linear probing).
+    void place(quint32* table, std::size_t mask, qsizetype position) const {
+        std::size_t i = slotOf(m_entries.at(position).first, mask);
+        while (table[i] != kFree) i = (i + 1) & mask;
+        table[i] = quint32(position + 1);
+    }
+
+    // At most half the slots taken, so that a probe soon meets a free one.
+    void rebuildIndex() {
+        auto* index = new Index;
+        index->positions.assign(std::bit_ceil(std::size_t(2 * m_entries.size())), kFree);
+        const std::size_t mask = index->positions.size() - 1;
+        for (qsizetype i = 0; i < m_entries.size(); ++i) place(index->positions.data(), mask, i);
+        m_index = index;
+    }
+
+    // Each slot holds an entry's position plus one, or kFree. Behind one pointer: most maps
+    // (a record's) are small enough to scan and have none.
+    struct Index : QSharedData {
+        std::vector<quint32> positions;
+    };
+
     QList<value_type> m_entries;
-    QHash<K, qsizetype> m_index;  // empty while the map is small enough to scan
+    QSharedDataPointer<Index> m_index;  // copied when a shared map changes
 };
