@@ -6,6 +6,7 @@
 #include "core/util/records/JsonParse.h"
 #include "core/util/records/JsonReader.h"
 #include "core/util/records/ModelHelpers.h"
+#include "core/util/records/RareOptional.h"
 #include "core/util/records/TextPool.h"
 
 #include <string>
@@ -98,6 +99,26 @@ private slots:
         QCOMPARE(copy.indexOf(QStringLiteral("1")), 0);
         QCOMPARE(copy.indexOf(QStringLiteral("new")), 39);
         QVERIFY(!copy.contains(QStringLiteral("0")));
+    }
+
+    void rareOptionalReadsAsAnOptional() {
+        const RareOptional<QString> absent;
+        const RareOptional<QString> empty = QStringLiteral("");
+        QVERIFY(!absent && absent == std::nullopt && absent == std::optional<QString>());
+        QVERIFY(empty.has_value() && empty != absent && empty == QString());
+        QCOMPARE(std::optional<QString>(empty), std::optional<QString>(QString()));
+        QCOMPARE(absent.value_or(QStringLiteral("none")), QStringLiteral("none"));
+        QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, absent.value());
+
+        // Copies share the value until one changes it.
+        RareOptional<QString> held = std::optional<QString>(QStringLiteral("a"));
+        RareOptional<QString> copy = held;
+        *copy += u'b';
+        QCOMPARE(*held, QStringLiteral("a"));
+        QCOMPARE(*copy, QStringLiteral("ab"));
+        QVERIFY(held != copy && copy == QStringLiteral("ab"));
+        copy = std::nullopt;
+        QVERIFY(!copy && held == std::optional<QString>(QStringLiteral("a")));
     }
 
     void truncation_data() {

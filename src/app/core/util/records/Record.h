@@ -17,6 +17,7 @@
 
 #include "core/util/OrderedMap.h"
 #include "core/util/records/JsonReader.h"
+#include "core/util/records/RareOptional.h"
 #include "core/util/records/RecordError.h"
 
 // The one description of a record's fields, from which every record gets its reader, writer,
@@ -43,23 +44,38 @@
 
 namespace record_ops {
 
+// What the reader of a field of type T gives: the value itself, or for a rarely held optional
+// the std::optional that the readers make.
+template <class T>
+struct ReadResult {
+    using type = T;
+};
+template <class T>
+struct ReadResult<RareOptional<T>> {
+    using type = std::optional<T>;
+};
+template <class T>
+using ReadResultOf = typename ReadResult<T>::type;
+
 template <class Data, class T>
 struct Field {
     const char* name;
     const char* key;
     T Data::*member;
-    T (*read)(const FieldInput&);  // nullptr for a record that is never read from JSON
+    ReadResultOf<T> (*read)(const FieldInput&);  // nullptr for a record never read from JSON
 };
 
 template <class Data, class T>
-constexpr Field<Data, T> field(const char* name, T Data::*member,
-                               std::type_identity_t<T (*)(const FieldInput&)> read = nullptr) {
+constexpr Field<Data, T> field(
+    const char* name, T Data::*member,
+    std::type_identity_t<ReadResultOf<T> (*)(const FieldInput&)> read = nullptr) {
     return {name, name, member, read};
 }
 
 template <class Data, class T>
-constexpr Field<Data, T> field(const char* name, const char* key, T Data::*member,
-                               std::type_identity_t<T (*)(const FieldInput&)> read = nullptr) {
+constexpr Field<Data, T> field(
+    const char* name, const char* key, T Data::*member,
+    std::type_identity_t<ReadResultOf<T> (*)(const FieldInput&)> read = nullptr) {
     return {name, key, member, read};
 }
 
@@ -131,6 +147,25 @@ struct ValueOps<std::optional<T>> {
         return value ? ValueOps<T>::text(*value) : QStringLiteral("null");
     }
     static Json toJson(const std::optional<T>& value) {
+        return value ? ValueOps<T>::toJson(*value) : Json(nullptr);
+    }
+};
+
+// The same as std::optional.
+template <class T>
+struct ValueOps<RareOptional<T>> {
+    static bool equals(const RareOptional<T>& a, const RareOptional<T>& b) {
+        if (a.has_value() != b.has_value())
+            return false;
+        return !a || ValueOps<T>::equals(*a, *b);
+    }
+    static std::size_t hash(const RareOptional<T>& value, std::size_t seed) {
+        return value ? ValueOps<T>::hash(*value, hashCombine(seed, 1)) : hashCombine(seed, 0);
+    }
+    static QString text(const RareOptional<T>& value) {
+        return value ? ValueOps<T>::text(*value) : QStringLiteral("null");
+    }
+    static Json toJson(const RareOptional<T>& value) {
         return value ? ValueOps<T>::toJson(*value) : Json(nullptr);
     }
 };

@@ -13,27 +13,29 @@
 
 namespace fire {
 
+// Laid out by size rather than in field order, so that no member leaves a gap.
 struct FireChatData {
     std::optional<QString> key;
+    std::optional<QString> robot;
+    std::optional<QString> link;
+    std::optional<QStringList> operators;
+    QString visitor;
+    std::optional<LastMessage> lastMessage;
     qint64 siteId = 0;
     qint64 apiId = 0;
     qint64 widgetId = 0;
-    QString visitor;
-    std::optional<QString> robot;
-    std::optional<QString> link;
-    ChatStatus status = ChatStatus::work;
-    std::optional<QStringList> operators;
-    std::optional<qint64> createdAt;
-    std::optional<qint64> startedAt;
-    std::optional<OrderedMap<QString, QString>> userActivity;
-    std::optional<OrderedMap<QString, QString>> userText;
-    std::optional<OrderedMap<QString, bool>> userToNotification;
-    bool noAnswerRequired = false;
-    std::optional<LastMessage> lastMessage;
     qint64 unreadCount = 0;
     qint64 messagesCount = 0;
+    std::optional<qint64> createdAt;
+    std::optional<qint64> startedAt;
+    // Held while someone types, while an invitation is open, or by an integration's chat.
+    RareOptional<OrderedMap<QString, QString>> userActivity;
+    RareOptional<OrderedMap<QString, QString>> userText;
+    RareOptional<OrderedMap<QString, bool>> userToNotification;
+    RareOptional<Json> externalData;
+    ChatStatus status = ChatStatus::work;
+    bool noAnswerRequired = false;
     bool visitorBlocked = false;
-    std::optional<Json> externalData;
 };
 
 // One live chat as the realtime source keeps it. Every change is a new record that replaces the
@@ -102,11 +104,11 @@ public:
     const std::optional<QStringList>& operators() const { return data().operators; }
     std::optional<qint64> createdAt() const { return data().createdAt; }
     std::optional<qint64> startedAt() const { return data().startedAt; }
-    const std::optional<OrderedMap<QString, QString>>& userActivity() const {
+    const RareOptional<OrderedMap<QString, QString>>& userActivity() const {
         return data().userActivity;
     }
-    const std::optional<OrderedMap<QString, QString>>& userText() const { return data().userText; }
-    const std::optional<OrderedMap<QString, bool>>& userToNotification() const {
+    const RareOptional<OrderedMap<QString, QString>>& userText() const { return data().userText; }
+    const RareOptional<OrderedMap<QString, bool>>& userToNotification() const {
         return data().userToNotification;
     }
     bool noAnswerRequired() const { return data().noAnswerRequired; }
@@ -114,7 +116,7 @@ public:
     qint64 unreadCount() const { return data().unreadCount; }
     qint64 messagesCount() const { return data().messagesCount; }
     bool visitorBlocked() const { return data().visitorBlocked; }
-    const std::optional<Json>& externalData() const { return data().externalData; }
+    const RareOptional<Json>& externalData() const { return data().externalData; }
 
     // The local date-time of the newest message; nothing without one.
     std::optional<QDateTime> lastSentDate() const;

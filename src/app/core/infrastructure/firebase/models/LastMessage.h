@@ -9,13 +9,15 @@
 
 namespace fire {
 
+// Laid out by size rather than in field order, so that no member leaves a gap.
 struct LastMessageData {
     std::optional<QString> key;
+    std::optional<QString> text;
     QString sender;
     qint64 sentAt = 0;
+    // An invitation's alone.
+    RareOptional<QString> target;
     MessageStatus status = MessageStatus::sent;
-    std::optional<QString> text;
-    std::optional<QString> target;
     MessageType type = MessageType::text;
 };
 
@@ -53,7 +55,7 @@ public:
     qint64 sentAt() const { return data().sentAt; }
     MessageStatus status() const { return data().status; }
     const std::optional<QString>& text() const { return data().text; }
-    const std::optional<QString>& target() const { return data().target; }
+    const RareOptional<QString>& target() const { return data().target; }
     MessageType type() const { return data().type; }
 };
 

@@ -15,23 +15,26 @@
 // records in namespace api.
 namespace fire {
 
+// Laid out by size rather than in field order, so that no member leaves a gap: the store keeps
+// a user for every visitor of the account's sites.
 struct UserData {
     std::optional<QString> key;
+    std::optional<QString> name;
+    std::optional<QString> photo;
+    std::optional<QString> visitUrl;
     std::optional<qint64> apiId;
     std::optional<qint64> apiVisitId;
     std::optional<qint64> apiVisitorId;
     std::optional<qint64> lastActiveAt;
+    // An operator's alone, or a messenger visitor's alone.
+    RareOptional<QString> position;
+    RareOptional<QString> integrationType;
+    RareOptional<QString> integrationSubType;
+    RareOptional<OrderedMap<qint64, UserAlias>> aliases;
     UserRole role = UserRole::robot;
-    std::optional<QString> name;
-    std::optional<QString> photo;
-    std::optional<QString> position;
     bool online = false;
     std::optional<bool> hasEmail;
-    std::optional<QString> visitUrl;
-    std::optional<QString> integrationType;
-    std::optional<QString> integrationSubType;
     std::optional<bool> reauth;
-    std::optional<OrderedMap<qint64, UserAlias>> aliases;
 };
 
 // An operator, robot or visitor of the realtime source, with the per-widget aliases under
@@ -90,14 +93,14 @@ public:
     UserRole role() const { return data().role; }
     const std::optional<QString>& name() const { return data().name; }
     const std::optional<QString>& photo() const { return data().photo; }
-    const std::optional<QString>& position() const { return data().position; }
+    const RareOptional<QString>& position() const { return data().position; }
     bool online() const { return data().online; }
     std::optional<bool> hasEmail() const { return data().hasEmail; }
     const std::optional<QString>& visitUrl() const { return data().visitUrl; }
-    const std::optional<QString>& integrationType() const { return data().integrationType; }
-    const std::optional<QString>& integrationSubType() const { return data().integrationSubType; }
+    const RareOptional<QString>& integrationType() const { return data().integrationType; }
+    const RareOptional<QString>& integrationSubType() const { return data().integrationSubType; }
     std::optional<bool> reauth() const { return data().reauth; }
-    const std::optional<OrderedMap<qint64, UserAlias>>& aliases() const { return data().aliases; }
+    const RareOptional<OrderedMap<qint64, UserAlias>>& aliases() const { return data().aliases; }
 
     // The photo to show, on the given widget when there is one. `defaultPhotoPath` is the
     // configured avatar for users without a photo (getDefaultPhotoPath()); records take it as

@@ -11,27 +11,29 @@
 
 namespace fire {
 
+// Laid out by size rather than in field order, so that no member leaves a gap: the store keeps
+// every visitor of the account's sites.
 struct VisitorData {
-    qint64 apiVisitId = 0;
-    qint64 apiVisitorId = 0;
-    bool autoInvite = false;
     QString chatKey;
-    qint64 chatWidgetId = 0;
-    bool chatCreated = false;
     QString color;
-    std::optional<qint64> createdAt;
     QString currentUrl;
-    qint64 hits = 0;
     QString ip;
-    std::optional<qint64> lastActiveAt;
     QString location;
     QString name;
     QString email;
-    bool online = false;
     QString phone;
     QString photo;
-    bool said = false;
     std::optional<QList<VisitorParam>> params;
+    qint64 apiVisitId = 0;
+    qint64 apiVisitorId = 0;
+    qint64 chatWidgetId = 0;
+    qint64 hits = 0;
+    std::optional<qint64> createdAt;
+    std::optional<qint64> lastActiveAt;
+    bool autoInvite = false;
+    bool chatCreated = false;
+    bool online = false;
+    bool said = false;
 };
 
 // A person on a customer's site right now.

@@ -55,7 +55,7 @@ QString visitorKeyOf(const fire::Visitor& visitor) {
 // Records compare their maps by content; a record that a reload leaves as it is must also keep
 // the order of the maps that are shown in their order (who types, the aliases).
 template <class K, class V>
-bool sameOrder(const std::optional<OrderedMap<K, V>>& a, const std::optional<OrderedMap<K, V>>& b) {
+bool sameOrder(const RareOptional<OrderedMap<K, V>>& a, const RareOptional<OrderedMap<K, V>>& b) {
     return !a || !b || a->entries() == b->entries();
 }
 
