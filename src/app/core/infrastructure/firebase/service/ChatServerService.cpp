@@ -364,6 +364,7 @@ QCoro::Task<> ChatServerService::loadUsers(QCoro::Task<SocketIoArgs> answer, boo
         co_return;
     }
     attach(ChatServerEvents::Group::Users);
+    reserveUsers(users.size());
     for (const auto& user : std::as_const(users)) addUserWithoutEvents(user);
 }
 
@@ -438,6 +439,7 @@ QCoro::Task<> ChatServerService::loadChats(QCoro::Task<SocketIoArgs> answer, boo
         co_return;
     }
     attach(ChatServerEvents::Group::Chats);
+    reserveChats(chats.size());
     for (const auto& chat : std::as_const(chats)) addChatWithoutEvents(chat);
 }
 
@@ -446,6 +448,8 @@ QCoro::Task<> ChatServerService::loadVisitorKeys(QCoro::Task<SocketIoArgs> answe
     const TextPool texts;  // no await follows
     QSet<QString> present;
     QSet<QString> repeated;  // the texts that every entry repeats, kept once
+    if (!reload)
+        reserveVisitorKeys(qsizetype(args.front().size()));
     args.front().forEachMember([&](std::string_view key, const JsonNode& value) {
         present.insert(textOf(key));
         createVisitorKey(textOf(key), textValues(value, &repeated));
@@ -479,6 +483,7 @@ QCoro::Task<> ChatServerService::loadVisitors(QCoro::Task<SocketIoArgs> answer, 
         co_return;
     }
     attach(ChatServerEvents::Group::Visitors);
+    reserveVisitors(visitors.size());
     for (const auto& visitor : std::as_const(visitors)) addVisitorWithoutEvents(visitor);
     checkVisitorsCount();
 }

@@ -185,6 +185,15 @@ protected:
     void addUserWithoutEvents(const fire::User& user);
     void addChatWithoutEvents(const fire::FireChat& chat);
     void addVisitorWithoutEvents(const fire::Visitor& visitor);
+    // Room for `count` more records in a map that a first load fills, when the load knows how
+    // many it brings: the map takes its room once, where growing step by step doubled it and
+    // left up to half of it unused for as long as the store lives.
+    void reserveUsers(qsizetype count) { m_users.reserve(m_users.size() + count); }
+    void reserveChats(qsizetype count) { m_chats.reserve(m_chats.size() + count); }
+    void reserveVisitors(qsizetype count) { m_visitors.reserve(m_visitors.size() + count); }
+    void reserveVisitorKeys(qsizetype count) {
+        m_visitorKeys.reserve(m_visitorKeys.size() + count);
+    }
     // Empty the users, or the chats with everything derived from them, without events.
     void clearUsers();
     void clearChats();

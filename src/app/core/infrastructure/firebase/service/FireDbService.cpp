@@ -234,13 +234,15 @@ QCoro::Task<> FireDbService::loadUsers() {
         if (!self)
             co_return;
         const TextPool texts;
-        if (value.root().isObject())
+        if (value.root().isObject()) {
+            reserveUsers(qsizetype(value.root().size()));
             value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
                 if (auto user = readChild<fire::User>("user", key.text(), [&] {
                         return fire::User::fromSnapshot(key, child, time());
                     }))
                     addUserWithoutEvents(*user);
             });
+        }
     }
     ChildListener added;
     added.added = [this](const QString& key, const Json& child) {
@@ -362,7 +364,8 @@ QCoro::Task<> FireDbService::loadChats() {
         if (!self)
             co_return;
         const TextPool texts;
-        if (value.root().isObject())
+        if (value.root().isObject()) {
+            reserveChats(qsizetype(value.root().size()));
             value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
                 const auto apiId = child.isObject() ? child.find("apiId") : std::nullopt;
                 if (!apiId || apiId->isNull())
@@ -372,6 +375,7 @@ QCoro::Task<> FireDbService::loadChats() {
                     }))
                     addChatWithoutEvents(*chat);
             });
+        }
     }
     ChildListener added;
     added.added = [this](const QString& key, const Json& child) {
@@ -422,7 +426,8 @@ QCoro::Task<> FireDbService::loadVisitors() {
         if (!self)
             co_return;
         const TextPool texts;
-        if (value.root().isObject())
+        if (value.root().isObject()) {
+            reserveVisitors(qsizetype(value.root().size()));
             value.root().forEachEntry([&](const JsonNode& key, const JsonNode& child) {
                 const QString name = textOf(key.text());
                 known->insert(name);
@@ -431,6 +436,7 @@ QCoro::Task<> FireDbService::loadVisitors() {
                     }))
                     addVisitorWithoutEvents(*visitor);
             });
+        }
     }
     checkVisitorsCount();
     // Every visitor that appears after the first read is reported, however many arrive at
