@@ -133,42 +133,30 @@ struct PARLORA_APP_EXPORT ValueOps<Json> {
     static Json toJson(const Json& value) { return value; }
 };
 
-template <class T>
-struct ValueOps<std::optional<T>> {
-    static bool equals(const std::optional<T>& a, const std::optional<T>& b) {
+// An absent value is null; a present one is written, compared and hashed as its value.
+template <class Optional, class T>
+struct OptionalValueOps {
+    static bool equals(const Optional& a, const Optional& b) {
         if (a.has_value() != b.has_value())
             return false;
         return !a || ValueOps<T>::equals(*a, *b);
     }
-    static std::size_t hash(const std::optional<T>& value, std::size_t seed) {
+    static std::size_t hash(const Optional& value, std::size_t seed) {
         return value ? ValueOps<T>::hash(*value, hashCombine(seed, 1)) : hashCombine(seed, 0);
     }
-    static QString text(const std::optional<T>& value) {
+    static QString text(const Optional& value) {
         return value ? ValueOps<T>::text(*value) : QStringLiteral("null");
     }
-    static Json toJson(const std::optional<T>& value) {
+    static Json toJson(const Optional& value) {
         return value ? ValueOps<T>::toJson(*value) : Json(nullptr);
     }
 };
 
-// The same as std::optional.
 template <class T>
-struct ValueOps<RareOptional<T>> {
-    static bool equals(const RareOptional<T>& a, const RareOptional<T>& b) {
-        if (a.has_value() != b.has_value())
-            return false;
-        return !a || ValueOps<T>::equals(*a, *b);
-    }
-    static std::size_t hash(const RareOptional<T>& value, std::size_t seed) {
-        return value ? ValueOps<T>::hash(*value, hashCombine(seed, 1)) : hashCombine(seed, 0);
-    }
-    static QString text(const RareOptional<T>& value) {
-        return value ? ValueOps<T>::text(*value) : QStringLiteral("null");
-    }
-    static Json toJson(const RareOptional<T>& value) {
-        return value ? ValueOps<T>::toJson(*value) : Json(nullptr);
-    }
-};
+struct ValueOps<std::optional<T>> : OptionalValueOps<std::optional<T>, T> {};
+
+template <class T>
+struct ValueOps<RareOptional<T>> : OptionalValueOps<RareOptional<T>, T> {};
 
 template <class T>
 struct ValueOps<QList<T>> {

@@ -14,8 +14,8 @@ bool isDigit(char16_t c) {
 bool isWord(char16_t c) {
     return isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
-// What an e-mail address holds on either side of its at sign: anything but another at sign
-// or white space.
+// A character of the name or the domain of an e-mail address, which end at the '@' and at
+// spaces.
 bool isEmailPartChar(char16_t c) {
     return c != u'@' && !isSpace(c);
 }
